@@ -1,0 +1,8 @@
+#include "Dialogs.h"
+
+#include "DialogHost.h"
+#include "TApplication.h"
+
+void ShowMessage(const AnsiString &Msg) {
+    CurrentDialogHost().ShowMessageBox(Msg, Application->Title, MessageIcon::None);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "AnsiString.h"
+
+// A modal box with the text, the application's title and one OK button,
+// centred on the screen.
+void ShowMessage(const AnsiString &Msg);

@@ -1,0 +1,9 @@
+#include "Exceptions.h"
+
+EFOpenError EFOpenError::ForFile(const AnsiString &fileName) {
+    return EFOpenError(AnsiString("Cannot open file ") + fileName);
+}
+
+EFCreateError EFCreateError::ForFile(const AnsiString &fileName) {
+    return EFCreateError(AnsiString("Cannot create file ") + fileName);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "FormText.h"
+#include "Published.h"
+
+#include <string>
+
+class TForm;
+
+// Builds a window from its stored layout, the resource named after its
+// class in capitals. Every class, property, field and handler name must
+// resolve, or EReadError names the resource, the line and the name.
+void ReadForm(TForm &form, const PublishedClass &published);
+
+// The same from a layout already at hand.
+void ApplyForm(TForm &form, const PublishedClass &published, const FormObject &layout,
+               const std::string &resourceName);
+
+// The stored layout of a resource, or an empty text when there is none.
+std::string FormResourceText(const std::string &resourceName);

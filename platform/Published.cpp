@@ -1,0 +1,17 @@
+#include "Published.h"
+
+#include <cassert>
+
+PublishedClass::PublishedClass(std::string className, std::initializer_list<Member> members)
+    : className_(std::move(className)), members_(members) {
+    for (size_t i = 0; i < members_.size(); ++i)
+        for (size_t j = i + 1; j < members_.size(); ++j)
+            assert(members_[i].name != members_[j].name && "a member is published twice");
+}
+
+const PublishedClass::Member *PublishedClass::Find(const std::string &name) const {
+    for (const Member &member : members_)
+        if (member.name == name)
+            return &member;
+    return nullptr;
+}

@@ -1,0 +1,116 @@
+#include "TApplication.h"
+
+#include "DialogHost.h"
+#include "TForm.h"
+#include "qt/Look.h"
+#include "qt/ScreenText.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Qt keeps references to these for the life of the process.
+int argumentCount = 1;
+char programName[] = "korvatin";
+char *arguments[] = {programName, nullptr};
+
+bool HasDisplay() {
+    for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char *value = std::getenv(variable);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+AnsiString ReportText(const AnsiString &message) {
+    if (!message.IsEmpty() && static_cast<unsigned char>(message[message.Length()]) > '.')
+        return message + ".";
+    return message;
+}
+
+} // namespace
+
+TApplication *Application = nullptr;
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+    DestroyComponents();
+    delete ownScreen_;
+}
+
+void TApplication::Initialize() {
+    if (QApplication::instance())
+        return;
+    if (!HasDisplay()) {
+        std::fputs("Korvatin needs a graphical display: run it on a desktop, or start a virtual "
+                   "one first (for example: Xvfb :99 & export DISPLAY=:99).\n",
+                   stderr);
+        std::exit(1);
+    }
+    // The program takes no arguments; Qt gets none of the real ones either.
+    ownScreen_ = new QApplication(argumentCount, arguments);
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallClassicLook();
+}
+
+void TApplication::DestroyForms() {
+    DestroyComponents();
+    mainForm_ = nullptr;
+}
+
+void TApplication::Run() {
+    if (!mainForm_ || terminated_)
+        return;
+    mainForm_->Show();
+    if (!terminated_)
+        QApplication::exec();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::ShowException(const Exception &E) {
+    CurrentDialogHost().ShowMessageBox(ReportText(E.Message), title_, MessageIcon::Error);
+}
+
+void TApplication::HandleException() {
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    try {
+        throw;
+    } catch (const EAbort &) {
+    } catch (const Exception &e) {
+        ShowException(e);
+    } catch (const std::exception &e) {
+        CurrentDialogHost().ShowMessageBox(AnsiString("Runtime error: ") + AnsiString(e.what()),
+                                           "Error", MessageIcon::Error);
+    } catch (...) {
+        CurrentDialogHost().ShowMessageBox("Runtime error.", "Error", MessageIcon::Error);
+    }
+}
+
+void TApplication::Deliver(const TNotifyEvent &handler, TObject *sender) {
+    if (!handler)
+        return;
+    try {
+        handler(sender);
+    } catch (...) {
+        HandleException();
+    }
+}
+
+void TApplication::FormCreated(TForm *form) {
+    if (mainForm_) {
+        form->BelongTo(mainForm_);
+        return;
+    }
+    mainForm_ = form;
+    form->CreateHandle();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Exceptions.h"
+#include "Property.h"
+#include "TComponent.h"
+
+#include <new>
+
+class QApplication;
+class TForm;
+
+// The application object: it owns the windows, runs the event loop and is
+// the one place where a failure in an event handler is caught and shown.
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    // Prepares the screen; a machine with no display ends the program here
+    // with a message saying so.
+    void Initialize();
+
+    // Creates a window into its global reference, which holds the new object
+    // before the constructor runs and is null again if the constructor fails.
+    // The first window created becomes the main window.
+    template <class T> void CreateForm(T *&Reference);
+
+    // Shows the main window and handles events until Terminate.
+    void Run();
+    void Terminate();
+    bool GetTerminated() const { return terminated_; }
+    TForm *GetMainForm() const { return mainForm_; }
+
+    // The standard report of a failure, captioned with the title.
+    void ShowException(const Exception &E);
+    // Reports the exception being handled; call it inside a catch block.
+    void HandleException();
+    // Calls a handler; whatever it throws is reported, and the loop goes on.
+    void Deliver(const TNotifyEvent &handler, TObject *sender);
+
+    AnsiString GetTitle() const { return title_; }
+    void SetTitle(AnsiString value) { title_ = std::move(value); }
+
+    Property<TApplication, AnsiString, &TApplication::GetTitle, &TApplication::SetTitle> Title{
+        this};
+    ReadOnlyProperty<TApplication, TForm *, &TApplication::GetMainForm> MainForm{this};
+    ReadOnlyProperty<TApplication, bool, &TApplication::GetTerminated> Terminated{this};
+
+    // Destroys the windows now, the last created first.
+    void DestroyForms();
+
+private:
+    void FormCreated(TForm *form);
+
+    QApplication *ownScreen_ = nullptr; // made by Initialize when none exists
+    AnsiString title_;
+    TForm *mainForm_ = nullptr;
+    bool terminated_ = false;
+};
+
+// The one application object, made by the process entry.
+extern TApplication *Application;
+
+template <class T> void TApplication::CreateForm(T *&Reference) {
+    void *storage = ::operator new(sizeof(T));
+    Reference = static_cast<T *>(storage);
+    try {
+        new (storage) T(this);
+    } catch (...) {
+        Reference = nullptr;
+        ::operator delete(storage);
+        throw;
+    }
+    FormCreated(Reference);
+}

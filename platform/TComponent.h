@@ -1,0 +1,31 @@
+#pragma once
+
+#include "AnsiString.h"
+#include "TObject.h"
+
+#include <vector>
+
+// Something with a name and an owner. An owner destroys what it owns,
+// the last created first.
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent *Owner);
+    ~TComponent() override;
+
+    TComponent *GetOwner() const { return owner_; }
+    const std::vector<TComponent *> &Components() const { return components_; }
+    TComponent *FindComponent(const AnsiString &name) const;
+
+    AnsiString Name;
+
+protected:
+    // Destroys the owned components now, the last created first.
+    void DestroyComponents();
+
+private:
+    void Insert(TComponent *component) { components_.push_back(component); }
+    void Remove(TComponent *component);
+
+    TComponent *owner_;
+    std::vector<TComponent *> components_;
+};

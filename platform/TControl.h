@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Property.h"
+#include "TComponent.h"
+#include "TFont.h"
+
+class PropertyTable;
+class QWidget;
+class TWinControl;
+
+// A control drawn by a widget. The widget holds what the user can see and
+// change (geometry, enabled and shown state, text); the control holds what
+// only the layout gives (tab order, tab stop, the designed font).
+class TControl : public TComponent {
+public:
+    ~TControl() override;
+    static const PropertyTable &Properties();
+
+    virtual int GetLeft() const;
+    virtual int GetTop() const;
+    virtual int GetWidth() const;
+    virtual int GetHeight() const;
+    virtual void SetBounds(int left, int top, int width, int height);
+    void SetLeft(int value) { SetBounds(value, GetTop(), GetWidth(), GetHeight()); }
+    void SetTop(int value) { SetBounds(GetLeft(), value, GetWidth(), GetHeight()); }
+    void SetWidth(int value) { SetBounds(GetLeft(), GetTop(), value, GetHeight()); }
+    void SetHeight(int value) { SetBounds(GetLeft(), GetTop(), GetWidth(), value); }
+
+    bool GetEnabled() const;
+    virtual void SetEnabled(bool value);
+    bool GetVisible() const;
+    virtual void SetVisible(bool value);
+    int GetTabOrder() const { return tabOrder_; }
+    void SetTabOrder(int value) { tabOrder_ = value; }
+    bool GetTabStop() const { return tabStop_; }
+    void SetTabStop(bool value);
+
+    const TFont &GetFont() const { return font_; }
+    void SetFont(const TFont &font);
+    bool GetParentFont() const { return parentFont_; }
+    void SetParentFont(bool value);
+
+    TWinControl *GetParent() const { return parent_; }
+    void SetParent(TWinControl *parent);
+
+    // The widget that draws the control; for the layer and its tests.
+    QWidget *Widget() const { return widget_; }
+
+    Property<TControl, int, &TControl::GetLeft, &TControl::SetLeft> Left{this};
+    Property<TControl, int, &TControl::GetTop, &TControl::SetTop> Top{this};
+    Property<TControl, int, &TControl::GetWidth, &TControl::SetWidth> Width{this};
+    Property<TControl, int, &TControl::GetHeight, &TControl::SetHeight> Height{this};
+    Property<TControl, bool, &TControl::GetEnabled, &TControl::SetEnabled> Enabled{this};
+    Property<TControl, bool, &TControl::GetVisible, &TControl::SetVisible> Visible{this};
+    Property<TControl, int, &TControl::GetTabOrder, &TControl::SetTabOrder> TabOrder{this};
+    Property<TControl, bool, &TControl::GetTabStop, &TControl::SetTabStop> TabStop{this};
+
+protected:
+    TControl(TComponent *Owner, QWidget *widget);
+    virtual void ParentFontChanged();
+    void ApplyFont();
+
+private:
+    QWidget *widget_;
+    TWinControl *parent_ = nullptr;
+    TFont font_;
+    bool parentFont_ = true;
+    int tabOrder_ = -1;
+    bool tabStop_ = false;
+};

@@ -1,0 +1,22 @@
+#include "TFileDialog.h"
+
+#include "DialogHost.h"
+#include "PropertyTable.h"
+
+const PropertyTable &TFileDialog::Properties() {
+    static const PropertyTable table(nullptr, {
+                                                  StringMember("FileName", &TFileDialog::FileName),
+                                                  StringMember("Filter", &TFileDialog::Filter),
+                                                  StringMember("DefaultExt", &TFileDialog::DefaultExt),
+                                              });
+    return table;
+}
+
+bool TFileDialog::Execute() {
+    FileDialogRequest request{save_ ? FileDialogRequest::Kind::Save : FileDialogRequest::Kind::Open,
+                              FileName, Filter, DefaultExt};
+    if (!CurrentDialogHost().ChooseFile(request))
+        return false;
+    FileName = request.FileName;
+    return true;
+}

@@ -1,0 +1,200 @@
+#include "TForm.h"
+
+#include "FormReader.h"
+#include "PropertyTable.h"
+#include "TApplication.h"
+#include "qt/FormWidget.h"
+#include "qt/Look.h"
+#include "qt/ScreenText.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+namespace {
+
+constexpr int kFrameWidth = 2 * TForm::FrameSide;
+constexpr int kFrameHeight = TForm::FrameTop + TForm::FrameSide;
+
+// The face colour of the classic scheme, which every window of ours uses.
+constexpr TColor kDefaultColor = 13160660;
+
+PropertyEntry ConstraintProperty(const char *name, int TSizeConstraints::*limit) {
+    return {name, [limit](TComponent &c, const FormValue &v, const HandlerResolver &) {
+                auto &form = static_cast<TForm &>(c);
+                TSizeConstraints constraints = form.GetConstraints();
+                constraints.*limit = v.AsInteger();
+                form.SetConstraints(constraints);
+            }};
+}
+
+} // namespace
+
+TForm::TForm(TComponent *Owner)
+    : TWinControl(Owner, new FormWidget(this)), color_(kDefaultColor) {
+    SetColor(color_);
+    ApplyFrame();
+    ApplyFont();
+}
+
+TForm::~TForm() = default;
+
+const PropertyTable &TForm::Properties() {
+    static const PropertyTable table(
+        &TControl::Properties(),
+        {
+            StringProperty("Caption", &TForm::SetCaption),
+            {"Color",
+             [](TComponent &c, const FormValue &v, const HandlerResolver &) {
+                 static_cast<TForm &>(c).SetColor(v.AsInteger());
+             }},
+            EnumProperty("Position", &TForm::SetPosition,
+                         {{"poDesigned", TPosition::poDesigned},
+                          {"poScreenCenter", TPosition::poScreenCenter}}),
+            {"BorderIcons",
+             [](TComponent &c, const FormValue &v, const HandlerResolver &) {
+                 TBorderIcons icons{false, false, false};
+                 for (const std::string &icon : v.AsSet()) {
+                     if (icon == "biSystemMenu")
+                         icons.SystemMenu = true;
+                     else if (icon == "biMinimize")
+                         icons.Minimize = true;
+                     else if (icon == "biMaximize")
+                         icons.Maximize = true;
+                     else
+                         throw EReadErrorAt(v.line, "unknown border icon " + icon);
+                 }
+                 static_cast<TForm &>(c).SetBorderIcons(icons);
+             }},
+            ConstraintProperty("Constraints.MinWidth", &TSizeConstraints::MinWidth),
+            ConstraintProperty("Constraints.MaxWidth", &TSizeConstraints::MaxWidth),
+            ConstraintProperty("Constraints.MinHeight", &TSizeConstraints::MinHeight),
+            ConstraintProperty("Constraints.MaxHeight", &TSizeConstraints::MaxHeight),
+            EventProperty("OnActivate", &TForm::OnActivate),
+            DesignOnly("PixelsPerInch"),
+            DesignOnly("TextHeight"),
+        });
+    return table;
+}
+
+void TForm::InitInheritedComponent(const PublishedClass &published) {
+    ReadForm(*this, published);
+    LinkTabOrder();
+}
+
+void TForm::Show() {
+    QWidget *window = Widget();
+    if (!everShown_ && position_ == TPosition::poScreenCenter) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        SetBounds(std::max(0, (screen.width() - GetWidth()) / 2),
+                  std::max(0, (screen.height() - GetHeight()) / 2), GetWidth(), GetHeight());
+    }
+    everShown_ = true;
+    window->show();
+    window->raise();
+    if (!window->isMinimized())
+        window->activateWindow();
+}
+
+void TForm::Hide() { Widget()->hide(); }
+
+void TForm::Close() {
+    if (Application->MainForm == this)
+        Application->Terminate();
+    else
+        Hide();
+}
+
+int TForm::GetLeft() const { return Widget()->geometry().x() - FrameSide; }
+int TForm::GetTop() const { return Widget()->geometry().y() - FrameTop; }
+int TForm::GetWidth() const { return Widget()->width() + kFrameWidth; }
+int TForm::GetHeight() const { return Widget()->height() + kFrameHeight; }
+int TForm::GetClientWidth() const { return Widget()->width(); }
+int TForm::GetClientHeight() const { return Widget()->height(); }
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    Widget()->setGeometry(left + FrameSide, top + FrameTop, std::max(0, width - kFrameWidth),
+                          std::max(0, height - kFrameHeight));
+}
+
+AnsiString TForm::GetCaption() const { return FromScreen(Widget()->windowTitle()); }
+
+void TForm::SetCaption(AnsiString value) { Widget()->setWindowTitle(ToScreen(value)); }
+
+void TForm::SetColor(TColor value) {
+    color_ = value;
+    QPalette palette = Widget()->palette();
+    palette.setColor(QPalette::Window, ScreenColor(value));
+    Widget()->setPalette(palette);
+    Widget()->setAutoFillBackground(true);
+}
+
+void TForm::SetBorderIcons(TBorderIcons value) {
+    borderIcons_ = value;
+    ApplyFrame();
+}
+
+void TForm::SetConstraints(TSizeConstraints value) {
+    constraints_ = value;
+    ApplyConstraints();
+}
+
+bool TForm::GetActive() const { return Widget()->isActiveWindow(); }
+
+void TForm::BelongTo(TForm *mainForm) {
+    // Owned windows stay above the main window and go with it when it is
+    // minimised.
+    const QRect geometry = Widget()->geometry();
+    Widget()->setParent(mainForm->Widget(), Widget()->windowFlags());
+    Widget()->setGeometry(geometry);
+}
+
+void TForm::CreateHandle() { Widget()->winId(); }
+
+void TForm::Activated() {
+    if (!Widget()->focusWidget())
+        FocusFirstControl();
+    Application->Deliver(OnActivate, this);
+}
+
+void TForm::ApplyFrame() {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (borderIcons_.SystemMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (borderIcons_.Minimize)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (borderIcons_.Maximize)
+        flags |= Qt::WindowMaximizeButtonHint;
+    Widget()->setWindowFlags(flags);
+}
+
+void TForm::ApplyConstraints() {
+    auto client = [](int outer, int frame, int none) { return outer > 0 ? outer - frame : none; };
+    QWidget *window = Widget();
+    window->setMinimumSize(client(constraints_.MinWidth, kFrameWidth, 0),
+                           client(constraints_.MinHeight, kFrameHeight, 0));
+    window->setMaximumSize(client(constraints_.MaxWidth, kFrameWidth, QWIDGETSIZE_MAX),
+                           client(constraints_.MaxHeight, kFrameHeight, QWIDGETSIZE_MAX));
+}
+
+void TForm::FocusFirstControl() {
+    for (TControl *control : TabSequence()) {
+        QWidget *widget = control->Widget();
+        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void TForm::LinkTabOrder() {
+    QWidget *previous = nullptr;
+    for (TControl *control : TabSequence()) {
+        QWidget *widget = control->Widget();
+        if (widget->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}

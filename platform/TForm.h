@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Published.h"
+#include "TWinControl.h"
+
+enum class TPosition { poDesigned, poScreenCenter };
+
+struct TBorderIcons {
+    bool SystemMenu = true;
+    bool Minimize = true;
+    bool Maximize = true;
+};
+
+// Zero means no limit.
+struct TSizeConstraints {
+    int MinWidth = 0;
+    int MaxWidth = 0;
+    int MinHeight = 0;
+    int MaxHeight = 0;
+};
+
+// A top-level window. Its geometry is the outer one, frame included, as in
+// the stored layouts; the client area is what the standard frame leaves.
+class TForm : public TWinControl {
+public:
+    // The standard sizeable frame: border at the sides and bottom, border
+    // and caption bar at the top.
+    static constexpr int FrameSide = 4;
+    static constexpr int FrameTop = 23;
+
+    explicit TForm(TComponent *Owner);
+    ~TForm() override;
+    static const PropertyTable &Properties();
+
+    // Shows the window and brings it to the front.
+    void Show();
+    void Hide();
+    // Ends the program for the main window; hides any other.
+    void Close();
+
+    int GetLeft() const override;
+    int GetTop() const override;
+    int GetWidth() const override;
+    int GetHeight() const override;
+    void SetBounds(int left, int top, int width, int height) override;
+    int GetClientWidth() const;
+    int GetClientHeight() const;
+
+    AnsiString GetCaption() const;
+    void SetCaption(AnsiString value);
+    TColor GetColor() const { return color_; }
+    void SetColor(TColor value);
+    TPosition GetPosition() const { return position_; }
+    void SetPosition(TPosition value) { position_ = value; }
+    TBorderIcons GetBorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(TBorderIcons value);
+    TSizeConstraints GetConstraints() const { return constraints_; }
+    void SetConstraints(TSizeConstraints value);
+    bool GetActive() const;
+
+    Property<TForm, AnsiString, &TForm::GetCaption, &TForm::SetCaption> Caption{this};
+    Property<TForm, TColor, &TForm::GetColor, &TForm::SetColor> Color{this};
+    ReadOnlyProperty<TForm, int, &TForm::GetClientWidth> ClientWidth{this};
+    ReadOnlyProperty<TForm, int, &TForm::GetClientHeight> ClientHeight{this};
+    ReadOnlyProperty<TForm, bool, &TForm::GetActive> Active{this};
+    TNotifyEvent OnActivate;
+
+    // For the application object: the window's place among the others.
+    void BelongTo(TForm *mainForm);
+    void CreateHandle();
+    // For the window's widget.
+    void Activated();
+
+protected:
+    // Builds the window from the stored layout named after the class.
+    void InitInheritedComponent(const PublishedClass &published);
+
+private:
+    void ApplyFrame();
+    void ApplyConstraints();
+    void FocusFirstControl();
+    void LinkTabOrder();
+
+    TColor color_;
+    TPosition position_ = TPosition::poDesigned;
+    TBorderIcons borderIcons_;
+    TSizeConstraints constraints_;
+    bool everShown_ = false;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "TControl.h"
+
+#include <vector>
+
+// A control that holds other controls: a window or a group box.
+class TWinControl : public TControl {
+public:
+    const std::vector<TControl *> &Controls() const { return controls_; }
+
+    // The controls in the order the Tab key visits them, nested ones after
+    // their container.
+    std::vector<TControl *> TabSequence() const;
+
+    // Where child widgets go.
+    virtual QWidget *ClientWidget() const { return Widget(); }
+
+protected:
+    using TControl::TControl;
+    void ParentFontChanged() override;
+
+private:
+    friend class TControl;
+    void AddControl(TControl *control) { controls_.push_back(control); }
+    void RemoveControl(TControl *control);
+
+    std::vector<TControl *> controls_;
+};

@@ -1,0 +1,22 @@
+#include "qt/FormWidget.h"
+
+#include "TApplication.h"
+#include "TForm.h"
+
+#include <QCloseEvent>
+
+FormWidget::FormWidget(TForm *form) : form_(form) {}
+
+void FormWidget::closeEvent(QCloseEvent *event) {
+    // The close box, the system menu and Alt+F4 all go through the form's
+    // Close, which hides the window or ends the program.
+    event->ignore();
+    Application->Deliver([this](TObject *) { form_->Close(); }, form_);
+}
+
+bool FormWidget::event(QEvent *event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        form_->Activated();
+    return handled;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+
+class TForm;
+
+// The top-level widget of a window: it hands the close box and activation
+// to the form, which decides what they mean.
+class FormWidget : public QWidget {
+public:
+    explicit FormWidget(TForm *form);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    TForm *form_;
+};

@@ -1,0 +1,59 @@
+#include "qt/Look.h"
+
+#include "qt/ScreenText.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace {
+
+// The face colour of the classic desktop scheme, RGB 212, 208, 200.
+const QColor kButtonFace(212, 208, 200);
+
+QColor SystemColor(TColor color) {
+    switch (color & 0xFF) {
+    case 0x05: // window background
+        return Qt::white;
+    case 0x08: // window text
+        return Qt::black;
+    default:
+        return kButtonFace;
+    }
+}
+
+} // namespace
+
+QColor ScreenColor(TColor color) {
+    if (color < 0)
+        return SystemColor(color);
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+QFont ScreenFont(const TFont &font) {
+    QFont screen(ToScreen(font.Name));
+    // A negative height is the character height without leading, which is
+    // what a pixel size means to Qt.
+    screen.setPixelSize(font.Height < 0 ? -font.Height : (font.Height > 0 ? font.Height : 11));
+    screen.setBold(font.Bold);
+    screen.setItalic(font.Italic);
+    screen.setStyleStrategy(QFont::PreferBitmap);
+    return screen;
+}
+
+void InstallClassicLook() {
+    // Neither family exists on Linux; Liberation Sans has close metrics.
+    for (const char *family : {"MS Sans Serif", "MS Shell Dlg", "Microsoft Sans Serif"})
+        QFont::insertSubstitutions(family, {"Liberation Sans", "Arimo", "DejaVu Sans"});
+    if (QStyle *style = QStyleFactory::create("Windows"))
+        QApplication::setStyle(style);
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Window, kButtonFace);
+    palette.setColor(QPalette::Button, kButtonFace);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(10, 36, 106));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    QApplication::setPalette(palette);
+    QApplication::setFont(ScreenFont(TFont{}));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "TFont.h"
+
+#include <QColor>
+#include <QFont>
+
+// The classic desktop look: colours by their stored numbers, fonts by the
+// nearest family this machine has.
+QColor ScreenColor(TColor color);
+QFont ScreenFont(const TFont &font);
+
+// Once per process: the style, the palette and the font substitutes.
+void InstallClassicLook();

@@ -1,0 +1,73 @@
+#include "DialogHost.h"
+
+#include "qt/ScreenText.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+// "Description|*.ext|..." as Qt's name filters, "Description (*.ext)".
+QStringList NameFilters(const AnsiString &filter) {
+    const QStringList parts = ToScreen(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString &description = parts[i];
+        const QString &pattern = parts[i + 1];
+        filters << (description.contains(QLatin1Char('(') + pattern + QLatin1Char(')'))
+                        ? description
+                        : description + QLatin1String(" (") + pattern + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+class ScreenDialogs : public DialogHost {
+public:
+    void ShowMessageBox(const AnsiString &text, const AnsiString &caption,
+                        MessageIcon icon) override {
+        QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                        ToScreen(caption), ToScreen(text), QMessageBox::Ok);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    }
+
+    bool ChooseFile(FileDialogRequest &request) override {
+        const bool save = request.kind == FileDialogRequest::Kind::Save;
+        QFileDialog dialog;
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        // The typed name of a file that does not exist is accepted, and an
+        // existing one is replaced without a question.
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setNameFilters(NameFilters(request.Filter));
+        QString suffix = ToScreen(request.DefaultExt);
+        if (suffix.startsWith(QLatin1Char('.')))
+            suffix.remove(0, 1);
+        dialog.setDefaultSuffix(suffix);
+        const QFileInfo current(ToScreen(request.FileName));
+        if (!request.FileName.IsEmpty()) {
+            if (current.isAbsolute())
+                dialog.setDirectory(current.absolutePath());
+            dialog.selectFile(current.fileName());
+        }
+        dialog.setWindowModality(Qt::ApplicationModal);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        request.FileName = FromScreen(dialog.selectedFiles().constFirst());
+        return true;
+    }
+};
+
+ScreenDialogs screenDialogs;
+DialogHost *currentHost = &screenDialogs;
+
+} // namespace
+
+DialogHost &CurrentDialogHost() { return *currentHost; }
+
+DialogHost *SetDialogHost(DialogHost *host) {
+    DialogHost *previous = currentHost;
+    currentHost = host ? host : &screenDialogs;
+    return previous;
+}

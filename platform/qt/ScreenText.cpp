@@ -1,0 +1,21 @@
+#include "qt/ScreenText.h"
+
+#include "Cp1250.h"
+
+QString ToScreen(std::string_view bytes) {
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (size_t i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(cp1250::ToUnicode(static_cast<unsigned char>(bytes[i])));
+    return text;
+}
+
+QString ToScreen(const AnsiString &text) { return ToScreen(text.View()); }
+
+AnsiString FromScreen(const QString &text) {
+    std::string bytes(static_cast<size_t>(text.size()), '\0');
+    const QChar *in = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        bytes[static_cast<size_t>(i)] = cp1250::FromUnicode(in[i].unicode());
+    return AnsiString(std::move(bytes));
+}
