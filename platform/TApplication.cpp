@@ -67,13 +67,18 @@ void TApplication::Run() {
     if (!mainForm_ || terminated_)
         return;
     mainForm_->Show();
-    if (!terminated_)
-        QApplication::exec();
+    if (terminated_)
+        return;
+    running_ = true;
+    QApplication::exec();
+    running_ = false;
 }
 
 void TApplication::Terminate() {
     terminated_ = true;
-    QCoreApplication::exit(0);
+    // Outside the loop, a request to leave would end the next modal loop.
+    if (running_)
+        QCoreApplication::exit(0);
 }
 
 void TApplication::ShowException(const Exception &E) {

@@ -56,6 +56,7 @@ private:
     AnsiString title_;
     TForm *mainForm_ = nullptr;
     bool terminated_ = false;
+    bool running_ = false;
 };
 
 // The one application object, made by the process entry.

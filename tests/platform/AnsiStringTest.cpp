@@ -1,0 +1,73 @@
+#include "AnsiString.h"
+#include "TEdit.h"
+#include "TForm.h"
+#include "TMemo.h"
+#include "TestApplication.h"
+#include "qt/ScreenText.h"
+#include "Qt.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string AllBytesExcept(std::string_view left_out) {
+    std::string bytes;
+    for (int b = 1; b < 256; ++b)
+        if (left_out.find(static_cast<char>(b)) == std::string_view::npos)
+            bytes += static_cast<char>(b);
+    return bytes;
+}
+
+TEST(AnsiString, PolishLiteralsBecomeWindows1250Bytes) {
+    EXPECT_EQ(AnsiString(u8"ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ").Bytes(),
+              "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF \xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF");
+}
+
+TEST(AnsiString, ShowsPolishLettersAndTheEuroOnScreen) {
+    EXPECT_EQ(ToScreen(AnsiString("Zapisz  list\xEA \x80")), Utf8(u8"Zapisz  listę €"));
+    EXPECT_EQ(FromScreen(Utf8(u8"Skończyłem")), AnsiString("Sko\xF1" "czy\xB3" "em"));
+}
+
+TEST(AnsiString, EveryByteSurvivesTheScreenAndBack) {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes += static_cast<char>(b);
+    EXPECT_EQ(FromScreen(ToScreen(AnsiString(bytes))).Bytes(), bytes);
+}
+
+TEST(AnsiString, CharactersWithoutAByteBecomeQuestionMarks) {
+    EXPECT_EQ(FromScreen(Utf8(u8"жa€")), AnsiString("?a\x80"));
+}
+
+TEST(AnsiString, JoinsAndComparesBytes) {
+    AnsiString text("1");
+    text += AnsiString(". ");
+    EXPECT_EQ(text + AnsiString('x') + AnsiString(-5), AnsiString("1. x-5"));
+    EXPECT_EQ(AnsiString("ab\0c", 4).Length(), 4);
+    EXPECT_EQ(AnsiString("abc")[3], 'c');
+}
+
+class ControlsKeepBytes : public ::testing::Test {
+protected:
+    TestApplication app;
+    TForm form{nullptr};
+};
+
+TEST_F(ControlsKeepBytes, OneLineFieldGivesBackEveryByteButNul) {
+    TEdit edit(&form);
+    for (int b = 1; b < 256; ++b) {
+        edit.Text = AnsiString(static_cast<char>(b));
+        EXPECT_EQ(edit.Text(), AnsiString(static_cast<char>(b))) << "byte " << b;
+    }
+    edit.Text = AnsiString('\0');
+    EXPECT_EQ(edit.Text(), AnsiString(""));
+}
+
+TEST_F(ControlsKeepBytes, PaneGivesBackEveryByteOutsideLineBreaks) {
+    TMemo memo(&form);
+    const std::string bytes = AllBytesExcept("\r\n");
+    memo.Lines->Text = AnsiString(bytes + "\r\n" + bytes);
+    EXPECT_EQ(memo.Lines->Text().Bytes(), bytes + "\r\n" + bytes);
+}
+
+} // namespace

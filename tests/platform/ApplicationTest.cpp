@@ -1,0 +1,211 @@
+#include "FakeDialogs.h"
+#include "ModalAnswer.h"
+#include "TApplication.h"
+#include "TForm.h"
+#include "TestApplication.h"
+#include "Qt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// A window whose constructor can be told to fail, and which notes what its
+// global reference held while it was being constructed.
+class TProbeForm : public TForm {
+public:
+    explicit TProbeForm(TComponent *Owner) : TForm(Owner) {
+        SeenInConstructor = Reference;
+        if (FailNext)
+            throw EInvalidOperation("Cannot build the window");
+    }
+    static inline TProbeForm *Reference = nullptr;
+    static inline TProbeForm *SeenInConstructor = nullptr;
+    static inline bool FailNext = false;
+};
+
+class ApplicationObject : public ::testing::Test {
+protected:
+    ~ApplicationObject() override {
+        app->DestroyForms();
+        TProbeForm::Reference = nullptr;
+        TProbeForm::FailNext = false;
+    }
+    TestApplication app;
+    FakeDialogs dialogs;
+};
+
+TEST_F(ApplicationObject, ReferenceHoldsTheWindowBeforeItsConstructorRuns) {
+    app->CreateForm(TProbeForm::Reference);
+    ASSERT_NE(TProbeForm::Reference, nullptr);
+    EXPECT_EQ(TProbeForm::SeenInConstructor, TProbeForm::Reference);
+}
+
+TEST_F(ApplicationObject, FirstWindowCreatedIsTheMainWindow) {
+    TProbeForm *first = nullptr;
+    TProbeForm *second = nullptr;
+    app->CreateForm(first);
+    app->CreateForm(second);
+    EXPECT_EQ(app->MainForm(), first);
+    EXPECT_FALSE(first->Visible);
+    EXPECT_FALSE(second->Visible);
+}
+
+TEST_F(ApplicationObject, FailingConstructorLeavesTheReferenceNull) {
+    TProbeForm::FailNext = true;
+    EXPECT_THROW(app->CreateForm(TProbeForm::Reference), EInvalidOperation);
+    EXPECT_EQ(TProbeForm::Reference, nullptr);
+    EXPECT_EQ(app->MainForm(), nullptr);
+    EXPECT_TRUE(app->Components().empty());
+}
+
+// The program's start-up in miniature: create inside the guard, report what
+// fails, return 0.
+int StartUp(bool failSecond) {
+    TProbeForm *first = nullptr;
+    try {
+        Application->CreateForm(first);
+        TProbeForm::FailNext = failSecond;
+        Application->CreateForm(TProbeForm::Reference);
+        Application->Run();
+    } catch (const Exception &exception) {
+        Application->ShowException(exception);
+    }
+    return 0;
+}
+
+TEST_F(ApplicationObject, StartUpFailureIsReportedAndShowsNoWindow) {
+    EXPECT_EQ(StartUp(true), 0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Cannot build the window."));
+    EXPECT_EQ(dialogs.messages[0].caption, AnsiString("Korvatin"));
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(TProbeForm::Reference, nullptr);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString();
+}
+
+TEST_F(ApplicationObject, ClosingTheMainWindowEndsTheRunOtherWindowsOnlyHide) {
+    TProbeForm *main = nullptr;
+    TProbeForm *other = nullptr;
+    app->CreateForm(main);
+    app->CreateForm(other);
+    main->Show();
+    other->Show();
+    other->Close();
+    EXPECT_FALSE(other->Visible);
+    EXPECT_FALSE(app->Terminated);
+    main->Close();
+    EXPECT_TRUE(app->Terminated);
+}
+
+TEST_F(ApplicationObject, CloseBoxGoesThroughClose) {
+    TProbeForm *main = nullptr;
+    TProbeForm *other = nullptr;
+    app->CreateForm(main);
+    app->CreateForm(other);
+    other->Show();
+    other->Widget()->close();
+    EXPECT_FALSE(other->Visible);
+    EXPECT_FALSE(app->Terminated);
+    main->Show();
+    main->Widget()->close();
+    EXPECT_TRUE(app->Terminated);
+}
+
+TEST_F(ApplicationObject, WindowsAreDestroyedLastCreatedFirst) {
+    std::vector<std::string> destroyed;
+    struct TNoted : TForm {
+        TNoted(TComponent *owner, std::vector<std::string> &log, std::string name)
+            : TForm(owner), log_(log), name_(std::move(name)) {}
+        ~TNoted() override { log_.push_back(name_); }
+        std::vector<std::string> &log_;
+        std::string name_;
+    };
+    {
+        TestApplication local;
+        new TNoted(local.Object(), destroyed, "main");
+        new TNoted(local.Object(), destroyed, "about");
+        new TNoted(local.Object(), destroyed, "options");
+    }
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"options", "about", "main"}));
+}
+
+struct ReportCase {
+    std::string message;
+    std::string shown;
+};
+
+class ExceptionReport : public ApplicationObject,
+                        public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(ExceptionReport, AddsAFullStopAfterCharactersAboveIt) {
+    app->ShowException(Exception(AnsiString(GetParam().message)));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text.Bytes(), GetParam().shown);
+    EXPECT_EQ(dialogs.messages[0].caption, AnsiString("Korvatin"));
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ExceptionReport,
+    ::testing::Values(ReportCase{"", ""}, ReportCase{"Stream write error", "Stream write error."},
+                      ReportCase{"Ends with a dot.", "Ends with a dot."},
+                      ReportCase{"Cannot open file /a/b.m3u", "Cannot open file /a/b.m3u."},
+                      ReportCase{"Digit 7", "Digit 7."}, ReportCase{"Slash /", "Slash /."},
+                      ReportCase{"Dash -", "Dash -"}, ReportCase{"Comma ,", "Comma ,"},
+                      ReportCase{"Letter \xEA", "Letter \xEA."}));
+
+TEST_F(ApplicationObject, FailingHandlerIsReportedAndTheRestGoesOn) {
+    int before = 0;
+    app->Deliver(
+        [&](TObject *) {
+            before = 1;
+            throw EFOpenError::ForFile("/nowhere/x.m3u");
+        },
+        nullptr);
+    EXPECT_EQ(before, 1); // what the handler did before failing stays done
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Cannot open file /nowhere/x.m3u."));
+    int after = 0;
+    app->Deliver([&](TObject *) { after = 1; }, nullptr);
+    EXPECT_EQ(after, 1);
+}
+
+TEST_F(ApplicationObject, AbortIsDroppedSilentlyOtherFailuresGetAGenericBox) {
+    app->Deliver([](TObject *) { throw EAbort("quiet"); }, nullptr);
+    EXPECT_TRUE(dialogs.messages.empty());
+    app->Deliver([](TObject *) { throw std::runtime_error("bad"); }, nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+}
+
+// The real message box, answered by pressing its OK button.
+TEST(RealExceptionReport, IsAnErrorBoxWithTheTitleAndOneOkButton) {
+    TestApplication app;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    bool appModal = false;
+    AnswerNextModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = static_cast<int>(box->buttons().size());
+        appModal = box->windowModality() == Qt::ApplicationModal;
+        box->button(QMessageBox::Ok)->click();
+    });
+    app->ShowException(Exception(AnsiString(u8"Nie można")));
+    EXPECT_EQ(title, QString("Korvatin"));
+    EXPECT_EQ(text, Utf8(u8"Nie można."));
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_TRUE(appModal);
+}
+
+} // namespace

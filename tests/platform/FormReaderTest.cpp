@@ -1,0 +1,153 @@
+#include "Exceptions.h"
+#include "FormReader.h"
+#include "TButton.h"
+#include "TEdit.h"
+#include "TForm.h"
+#include "TMemo.h"
+#include "TestApplication.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window class for layouts given as text.
+class TSample : public TForm {
+public:
+    explicit TSample(TComponent *Owner) : TForm(Owner) {}
+    void Read(const std::string &layout) {
+        ApplyForm(*this, Published(), ParseForm(layout, "TSAMPLE"), "TSAMPLE");
+    }
+    static const PublishedClass &Published() {
+        static const PublishedClass published("TSample", {
+                                                             Publish("Button1", &TSample::Button1),
+                                                             Publish("Edit1", &TSample::Edit1),
+                                                             Publish("Button1Click",
+                                                                     &TSample::Button1Click),
+                                                         });
+        return published;
+    }
+    void Button1Click(TObject *Sender) { clickedBy = Sender; }
+
+    TButton *Button1 = nullptr;
+    TEdit *Edit1 = nullptr;
+    TObject *clickedBy = nullptr;
+};
+
+const char *const kGood = R"(object Sample1: TSample
+  Caption = 'Próba ''1'''
+  Width = 200
+  object Button1: TButton
+    Left = 10
+    Caption = 'OK' + ' then'
+    OnClick = Button1Click
+  end
+  object Edit1: TEdit
+    Text = 'x'
+    Visible = False
+  end
+end
+)";
+
+class Layout : public ::testing::Test {
+protected:
+    TestApplication app;
+    TSample form{nullptr};
+};
+
+TEST_F(Layout, BuildsControlsBindsFieldsAndHandlers) {
+    form.Read(kGood);
+    ASSERT_NE(form.Button1, nullptr);
+    ASSERT_NE(form.Edit1, nullptr);
+    EXPECT_EQ(form.Name, AnsiString("Sample1"));
+    EXPECT_EQ(form.Caption(), AnsiString(u8"Próba '1'"));
+    EXPECT_EQ(form.Width, 200);
+    EXPECT_EQ(form.Button1->Caption(), AnsiString("OK then"));
+    EXPECT_EQ(form.Button1->Left, 10);
+    EXPECT_EQ(form.Button1->GetParent(), &form);
+    EXPECT_EQ(form.Button1->GetOwner(), &form);
+    EXPECT_FALSE(form.Edit1->Visible);
+    form.Button1->Click();
+    EXPECT_EQ(form.clickedBy, form.Button1);
+}
+
+struct FaultCase {
+    const char *what;
+    std::string layout;
+    std::string expected; // part of the message
+};
+
+class LayoutFault : public Layout, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(LayoutFault, IsAnErrorNamingTheResourceLineAndName) {
+    try {
+        form.Read(GetParam().layout);
+        FAIL() << "no error for " << GetParam().what;
+    } catch (const EReadError &e) {
+        const std::string message = e.Message.Bytes();
+        EXPECT_NE(message.find("TSAMPLE"), std::string::npos) << message;
+        EXPECT_NE(message.find(GetParam().expected), std::string::npos) << message;
+    }
+}
+
+std::string With(const std::string &inner) {
+    return "object Sample1: TSample\n" + inner +
+           "  object Edit1: TEdit\n  end\n  object Button1: TButton\n  end\nend\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LayoutFault,
+    ::testing::Values(
+        FaultCase{"class", With("  object Thing1: TWidget\n  end\n"), "line 2: class TWidget"},
+        FaultCase{"property", With("  Colour = 1\n"), "line 2: property Colour of TSample"},
+        FaultCase{"field", With("  object Memo9: TMemo\n  end\n"), "line 2: TSample has no field Memo9"},
+        FaultCase{"handler", With("  OnActivate = FormActivate\n"), "line 2: TSample has no handler FormActivate"},
+        FaultCase{"field kind", "object Sample1: TSample\n  object Button1: TEdit\n  end\nend\n",
+                  "field Button1 is not a TEdit"},
+        FaultCase{"missing field", "object Sample1: TSample\n  object Button1: TButton\n  end\nend\n",
+                  "the layout has no Edit1"},
+        FaultCase{"root class", "object Sample1: TOther\nend\n", "not of TSample"},
+        FaultCase{"value kind", With("  Width = 'wide'\n"), "line 2: expected a whole number"},
+        FaultCase{"enum value", With("  Position = poEverywhere\n"), "line 2: invalid value poEverywhere"},
+        FaultCase{"twice", With("  object Edit1: TEdit\n  end\n"), "already exists"},
+        FaultCase{"unterminated", "object Sample1: TSample\n  Caption = 'open\nend\n",
+                  "line 2: unterminated string"},
+        FaultCase{"no end", "object Sample1: TSample\n  Width = 5\n", "missing end"},
+        FaultCase{"trailing", With("") + "end\n", "text after the last end"},
+        FaultCase{"too deep", [] {
+                      std::string deep = "object Sample1: TSample\n";
+                      for (int i = 0; i < 40; ++i)
+                          deep += "object A: TButton\n";
+                      return deep;
+                  }(), "nested too deeply"}));
+
+TEST(LayoutText, ReadsNumbersSetsAndBinaryData) {
+    const FormObject root = ParseForm(
+        "object F: TF\n  A = -2147483648\n  B = [x, y]\n  C = []\n  D = {0aFF\n 10}\nend", "R");
+    ASSERT_EQ(root.properties.size(), 4u);
+    EXPECT_EQ(root.properties[0].value.AsInteger(), -2147483647 - 1);
+    EXPECT_EQ(root.properties[1].value.AsSet(), (std::vector<std::string>{"x", "y"}));
+    EXPECT_TRUE(root.properties[2].value.AsSet().empty());
+    EXPECT_EQ(root.properties[3].value.AsBinary(), std::string("\x0a\xff\x10"));
+    EXPECT_THROW(ParseForm("object F: TF\n  A = 99999999999\nend", "R"), EReadError);
+    EXPECT_THROW(ParseForm("object F: TF\n  D = {abc}\nend", "R"), EReadError);
+}
+
+TEST(LayoutResources, MissingResourceIsAnError) {
+    TestApplication app;
+    struct TNowhere : TForm {
+        explicit TNowhere(TComponent *owner) : TForm(owner) {
+            static const PublishedClass published("TNowhere", {});
+            InitInheritedComponent(published);
+        }
+    };
+    TNowhere *form = nullptr;
+    try {
+        app->CreateForm(form);
+        FAIL() << "no error";
+    } catch (const EReadError &e) {
+        EXPECT_EQ(e.Message, AnsiString("Resource TNOWHERE not found"));
+    }
+    EXPECT_EQ(form, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "Exceptions.h"
+#include "TForm.h"
+#include "TMemo.h"
+#include "TestApplication.h"
+#include "Qt.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Pane : public ::testing::Test {
+protected:
+    TestApplication app;
+    TForm form{nullptr};
+    TMemo memo{&form};
+};
+
+struct TextCase {
+    std::string set;
+    std::string read;
+    int lines;
+};
+
+class PaneText : public Pane, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(PaneText, SetsWithCrLfBreaksCutAtNulAndCountsLines) {
+    memo.Lines->Text = AnsiString(GetParam().set);
+    EXPECT_EQ(memo.Lines->Text().Bytes(), GetParam().read);
+    EXPECT_EQ(memo.Lines->Count, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaneText,
+    ::testing::Values(TextCase{"", "", 0}, TextCase{"a", "a", 1},
+                      TextCase{"a\r\nb\r\n", "a\r\nb\r\n", 2}, TextCase{"a\r\nb", "a\r\nb", 2},
+                      TextCase{"a\r\nb\r\n\r\n", "a\r\nb\r\n\r\n", 3},
+                      TextCase{"a\nb\n", "a\r\nb\r\n", 2}, TextCase{"a\rb\r", "a\r\nb\r\n", 2},
+                      TextCase{"a\n\rb", "a\r\n\r\nb", 3}, TextCase{"\r\n", "\r\n", 1},
+                      TextCase{"\r\r\n\n", "\r\n\r\n\r\n", 3},
+                      TextCase{std::string("ab\0cd\nef", 8), "ab", 1},
+                      TextCase{std::string("\0x", 2), "", 0},
+                      TextCase{"tab\there\x1A\xFF", "tab\there\x1A\xFF", 1}));
+
+TEST_F(Pane, FailsBeyondItsCapacityAndKeepsItsText) {
+    memo.Lines->Text = AnsiString("kept");
+    memo.SetMaxCapacity(5);
+    try {
+        memo.Lines->Text = AnsiString("abcdef");
+        FAIL() << "no failure";
+    } catch (const EInvalidOperation &e) {
+        EXPECT_EQ(e.Message, AnsiString("Text exceeds memo capacity"));
+    }
+    EXPECT_EQ(memo.Lines->Text(), AnsiString("kept"));
+    // Capacity counts what is kept: the line break turns into two bytes, and
+    // a NUL cuts the rest off first.
+    EXPECT_THROW(memo.Lines->Text = AnsiString("abcd\n"), EInvalidOperation);
+    memo.Lines->Text = AnsiString(std::string("abcde\0fgh", 9));
+    EXPECT_EQ(memo.Lines->Text(), AnsiString("abcde"));
+}
+
+TEST_F(Pane, SettingTheTextItHoldsChangesNothing) {
+    memo.Lines->Text = AnsiString("one\r\ntwo");
+    auto *editor = static_cast<QPlainTextEdit *>(memo.Widget());
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(3);
+    editor->setTextCursor(cursor);
+    memo.SetMaxCapacity(2); // would fail if the text were taken again
+    memo.Lines->Text = AnsiString("one\ntwo");
+    EXPECT_EQ(editor->textCursor().position(), 3);
+}
+
+TEST_F(Pane, TypedLinesReadWithCrLf) {
+    auto *editor = static_cast<QPlainTextEdit *>(memo.Widget());
+    editor->insertPlainText(Utf8(u8"1. Ala\n2. Żuk"));
+    EXPECT_EQ(memo.Lines->Text(), AnsiString(u8"1. Ala\r\n2. Żuk"));
+    EXPECT_EQ(memo.Lines->Count, 2);
+}
+
+} // namespace

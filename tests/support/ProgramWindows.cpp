@@ -1,0 +1,18 @@
+#include "ProgramWindows.h"
+
+#include "List.h"
+#include "O_Programie.h"
+#include "Pytanko.h"
+
+ProgramWindows::ProgramWindows() {
+    app->CreateForm(Form1);
+    app->CreateForm(Form2);
+    app->CreateForm(Form3);
+}
+
+ProgramWindows::~ProgramWindows() {
+    app->DestroyForms();
+    Form1 = nullptr;
+    Form2 = nullptr;
+    Form3 = nullptr;
+}

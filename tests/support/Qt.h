@@ -1,0 +1,16 @@
+#pragma once
+
+#include "AnsiString.h"
+
+#include <QString>
+#include <ostream>
+
+// Readable failures for the layer's strings.
+inline void PrintTo(const AnsiString &text, std::ostream *out) {
+    const std::u8string utf8 = text.ToUtf8();
+    *out << '"' << std::string(utf8.begin(), utf8.end()) << '"';
+}
+
+inline QString Utf8(const char8_t *text) {
+    return QString::fromUtf8(reinterpret_cast<const char *>(text));
+}
