@@ -1,6 +1,7 @@
 #include "TMemo.h"
 
 #include "Exceptions.h"
+#include "FileContents.h"
 #include "PaneText.h"
 #include "PropertyTable.h"
 #include "qt/ScreenText.h"
@@ -42,6 +43,14 @@ QString ToScreenLines(std::string_view crlfText) {
 AnsiString TStrings::GetText() const { return memo_->ReadText(); }
 void TStrings::SetText(AnsiString value) { memo_->WriteText(value); }
 int TStrings::GetCount() const { return memo_->LineCount(); }
+
+void TStrings::LoadFromFile(const AnsiString &FileName) {
+    SetText(AnsiString(ReadWholeFile(FileName)));
+}
+
+void TStrings::SaveToFile(const AnsiString &FileName) const {
+    WriteWholeFile(FileName, GetText().View());
+}
 
 TMemo::TMemo(TComponent *Owner) : TControl(Owner, new QPlainTextEdit) {
     Editor(Widget())->setTabChangesFocus(true);

@@ -18,6 +18,11 @@ public:
     // Lines ended by a line break, and a last line that is not empty.
     int GetCount() const;
 
+    // The whole file as the text: "Cannot open file" when it cannot be read.
+    void LoadFromFile(const AnsiString &FileName);
+    // The text, byte for byte, as the file's new content.
+    void SaveToFile(const AnsiString &FileName) const;
+
     Property<TStrings, AnsiString, &TStrings::GetText, &TStrings::SetText> Text{this};
     ReadOnlyProperty<TStrings, int, &TStrings::GetCount> Count{this};
 

@@ -1,9 +1,17 @@
 #include "List.h"
 
 #include "O_Programie.h"
+#include "PlaylistStream.h"
 #include "Pytanko.h"
 
+#include <limits>
+
 TForm1 *Form1;
+
+namespace {
+// Where the count puts each character it reads; nothing looks at it.
+char scratch;
+} // namespace
 
 const PublishedClass &TForm1::Published() {
     static const PublishedClass published("TForm1", {
@@ -29,14 +37,36 @@ const PublishedClass &TForm1::Published() {
 
 TForm1::TForm1(TComponent *Owner) : TForm(Owner) { InitInheritedComponent(Published()); }
 
-// Load: the next step of the work.
-void TForm1::Button1Click(TObject *) {}
+// Load: shows the playlist and measures it for the progress bar.
+void TForm1::Button1Click(TObject *) {
+    CharacterCount = 1;
+    ProgressBar1->Position = 0;
+    Button2->Enabled = false;
+    Button3->Enabled = false;
+    if (OpenDialog1->Execute()) {
+        Memo1->Lines->Text = "";
+        Memo1->Lines->LoadFromFile(OpenDialog1->FileName);
+    }
+    if (OpenDialog1->FileName != "")
+        Button2->Enabled = true;
+    PlaylistStream playlist;
+    playlist.Open(OpenDialog1->FileName);
+    while (playlist.Read(scratch))
+        if (CharacterCount < std::numeric_limits<int>::max())
+            ++CharacterCount;
+    playlist.Close();
+    ProgressStep = CharacterCount / 50;
+    CharacterCount = 0;
+}
 
 // Convert
 void TForm1::Button2Click(TObject *) { Form3->Show(); }
 
-// Save list: the next step of the work.
-void TForm1::Button3Click(TObject *) {}
+// Save list
+void TForm1::Button3Click(TObject *) {
+    if (SaveDialog1->Execute())
+        Memo2->Lines->SaveToFile(SaveDialog1->FileName);
+}
 
 // About
 void TForm1::Button4Click(TObject *) { Form2->Show(); }

@@ -1,0 +1,91 @@
+// The file dialogs as the user meets them: Qt's own dialog, a name typed
+// into its file-name field, Enter.
+#include "List.h"
+#include "ModalAnswer.h"
+#include "TestApplication.h"
+#include "TempFolder.h"
+#include "Qt.h"
+#include "O_Programie.h"
+#include "Pytanko.h"
+
+#include <QFileDialog>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RealFileDialog : public ::testing::Test {
+protected:
+    RealFileDialog() {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        app->CreateForm(Form1);
+        app->CreateForm(Form2);
+        app->CreateForm(Form3);
+    }
+    ~RealFileDialog() override { app->DestroyForms(); }
+
+    // Types the name into the next file dialog and presses Enter; notes
+    // what the dialog offered.
+    void TypeIntoNextDialog(const std::string &name, std::function<void()> then = {}) {
+        AnswerNextModal([this, name, then](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            offered = dialog->nameFilters();
+            proposed = dialog->selectedFiles().value(0);
+            auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
+            ASSERT_NE(field, nullptr);
+            field->setText(QString::fromStdString(name));
+            QTest::keyClick(field, Qt::Key_Return);
+            if (then)
+                then();
+        });
+    }
+
+    TestApplication app;
+    TempFolder folder;
+    QStringList offered;
+    QString proposed;
+};
+
+TEST_F(RealFileDialog, LoadTakesATypedPath) {
+    const std::string path = folder.Write("Lista.m3u", "C:\\a.mp3\r\n");
+    TypeIntoNextDialog(path);
+    Form1->Button1->Click();
+    EXPECT_EQ(offered, QStringList{"Winamp Play List (*.m3u)"});
+    EXPECT_EQ(Form1->OpenDialog1->FileName, AnsiString(path));
+    EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString("C:\\a.mp3\r\n"));
+    EXPECT_TRUE(Form1->Button2->Enabled);
+}
+
+TEST_F(RealFileDialog, SaveProposesListkaAddsTheExtensionAndReplacesWithoutAsking) {
+    folder.Write("moja.txt", "old content");
+    Form1->Memo2->Lines->Text = "1. a\r\n";
+    Form1->Button3->Enabled = true;
+    TypeIntoNextDialog(folder.Path("moja"));
+    Form1->Button3->Click();
+    EXPECT_EQ(offered, QStringList{"Plik tekstowy (*.txt)"});
+    EXPECT_TRUE(proposed.endsWith("/Listka.txt")) << proposed.toStdString();
+    EXPECT_EQ(Form1->SaveDialog1->FileName, AnsiString(folder.Path("moja.txt")));
+    EXPECT_EQ(TempFolder::Read(folder.Path("moja.txt")), "1. a\r\n");
+}
+
+TEST_F(RealFileDialog, OpenAcceptsTheNameOfAFileThatDoesNotExist) {
+    const std::string missing = folder.Path("gone.m3u");
+    QString reported;
+    TypeIntoNextDialog(missing, [&reported] {
+        AnswerNextModal([&reported](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_NE(box, nullptr);
+            reported = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+    });
+    Form1->Button1->Click();
+    EXPECT_EQ(Form1->OpenDialog1->FileName, AnsiString(missing));
+    EXPECT_EQ(reported, QString::fromStdString("Cannot open file " + missing + "."));
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "List.h"
+#include "ProgramWindows.h"
+#include "TempFolder.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class SaveList : public ProgramWindows {
+protected:
+    void SaveAnswering(std::optional<AnsiString> answer) {
+        dialogs.answers.push_back(std::move(answer));
+        Form1->Button3->Enabled = true;
+        Form1->Button3->Click();
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(SaveList, WritesThePaneByteForByte) {
+    const std::string list = "1. Artist - Title\r\n2. Za\xBF\xF3\xB3\xE6 g\xEA\x9C" "l\xB9 ja\x9F\xF1\r\n";
+    Form1->Memo2->Lines->Text = AnsiString(list);
+    const std::string path = folder.Path("Listka.txt");
+    SaveAnswering(AnsiString(path));
+    EXPECT_EQ(TempFolder::Read(path), list);
+    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(dialogs.requests[0].FileName, AnsiString("Listka.txt"));
+    EXPECT_EQ(dialogs.requests[0].DefaultExt, AnsiString(".txt"));
+    EXPECT_EQ(dialogs.requests[0].Filter, AnsiString("Plik tekstowy (*.txt)|*.txt"));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Listka.txt"});
+}
+
+TEST_F(SaveList, EmptyPaneGivesAnEmptyFileAndALongerOldFileLeavesNothing) {
+    const std::string path = folder.Write("list.txt", std::string(1000, 'x'));
+    Form1->Memo2->Lines->Text = "1. a\r\n";
+    SaveAnswering(AnsiString(path));
+    EXPECT_EQ(TempFolder::Read(path), "1. a\r\n");
+    Form1->Memo2->Lines->Text = "";
+    SaveAnswering(AnsiString(path));
+    EXPECT_EQ(TempFolder::Read(path), "");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"list.txt"});
+}
+
+TEST_F(SaveList, CancelWritesNothingAndKeepsTheProposal) {
+    Form1->Memo2->Lines->Text = "1. a\r\n";
+    SaveAnswering(AnsiString(folder.Path("first.txt")));
+    SaveAnswering(std::nullopt);
+    SaveAnswering(std::nullopt);
+    ASSERT_EQ(dialogs.requests.size(), 3u);
+    EXPECT_EQ(dialogs.requests[1].FileName, AnsiString(folder.Path("first.txt")));
+    EXPECT_EQ(dialogs.requests[2].FileName, AnsiString(folder.Path("first.txt")));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"first.txt"});
+}
+
+TEST_F(SaveList, MissingFolderOrAFolderInTheWayCannotBeCreated) {
+    const std::string old = folder.Write("old.txt", "old");
+    const std::string targets[] = {folder.Path("no/such/list.txt"), old + "/list.txt",
+                                   folder.Path("")};
+    for (const std::string &target : targets) {
+        SCOPED_TRACE(target);
+        dialogs.messages.clear();
+        Form1->Memo2->Lines->Text = "1. a\r\n";
+        SaveAnswering(AnsiString(target));
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, AnsiString("Cannot create file " + target + "."));
+        EXPECT_EQ(Form1->SaveDialog1->FileName, AnsiString(target));
+        EXPECT_TRUE(Form1->Button3->Enabled);
+        EXPECT_EQ(Form1->Memo2->Lines->Text(), AnsiString("1. a\r\n"));
+    }
+    EXPECT_EQ(TempFolder::Read(old), "old");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.txt"});
+}
+
+TEST_F(SaveList, FullDeviceIsAStreamWriteError) {
+    Form1->Memo2->Lines->Text = "1. a\r\n";
+    SaveAnswering(AnsiString("/dev/full"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Stream write error."));
+}
+
+// A disk that fills up part-way, made with the limit on file size.
+TEST_F(SaveList, FailureHalfWayKeepsTheOldListWhole) {
+    const std::string old(5000, 'o');
+    const std::string path = folder.Write("list.txt", old);
+    Form1->Memo2->Lines->Text = AnsiString(std::string(100000, 'n'));
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 10000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    SaveAnswering(AnsiString(path));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Stream write error."));
+    EXPECT_EQ(TempFolder::Read(path), old);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"list.txt"});
+}
+
+TEST_F(SaveList, WritesThroughALinkAndKeepsItsPermissions) {
+    const std::string real = folder.Write("real.txt", "old");
+    ::chmod(real.c_str(), 0640);
+    const std::string link = folder.Path("link.txt");
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    Form1->Memo2->Lines->Text = "1. a\r\n";
+    SaveAnswering(AnsiString(link));
+    EXPECT_EQ(TempFolder::Read(real), "1. a\r\n");
+    struct stat status {};
+    ASSERT_EQ(::lstat(link.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    ASSERT_EQ(::stat(real.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST_F(SaveList, NewFileGetsTheNormalPermissions) {
+    const mode_t mask = ::umask(022);
+    Form1->Memo2->Lines->Text = "x";
+    SaveAnswering(AnsiString(folder.Path("new.txt")));
+    ::umask(mask);
+    struct stat status {};
+    ASSERT_EQ(::stat(folder.Path("new.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+}
+
+TEST_F(SaveList, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop root from writing";
+    const std::string path = folder.Write("list.txt", "old");
+    ::chmod(path.c_str(), 0444);
+    Form1->Memo2->Lines->Text = "new";
+    SaveAnswering(AnsiString(path));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Cannot create file " + path + "."));
+    EXPECT_EQ(TempFolder::Read(path), "old");
+}
+
+} // namespace
