@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Configures (when needed) and builds Korvatin with CMake and Ninja into build/.
+# The executable lands at build/program/korvatin.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build"
+
+if [[ -f "$build/CMakeCache.txt" ]]; then
+    generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build/CMakeCache.txt")
+    if [[ "$generator" != "Ninja" ]]; then
+        echo "build: $build was configured with '$generator', not Ninja; remove it and run again" >&2
+        exit 1
+    fi
+fi
+
+# Ninja re-runs CMake by itself when a CMakeLists.txt changes, so configuring
+# is only needed when there is no build tree yet.
+if [[ ! -f "$build/build.ninja" ]]; then
+    cmake -S "$root" -B "$build" -G Ninja
+fi
+
+cmake --build "$build" -j"$(nproc)"

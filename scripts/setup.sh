@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Korvatin needs to build, run and test.
+# Packages already present are left alone; when nothing is missing, apt is not called.
+set -euo pipefail
+
+packages=(
+    build-essential
+    cmake
+    ninja-build
+    qt6-base-dev
+    libgtest-dev
+    libgmock-dev
+    xvfb
+    xdotool
+    x11-utils
+    fonts-liberation
+    fonts-dejavu-core
+)
+
+missing=()
+for pkg in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+    if [[ "$status" != "installed" ]]; then
+        missing+=("$pkg")
+    fi
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+    exit 0
+fi
+
+echo "setup: installing missing packages: ${missing[*]}"
+
+if ! command -v apt-get >/dev/null 2>&1; then
+    echo "setup: apt-get not found; install these packages by hand: ${missing[*]}" >&2
+    exit 1
+fi
+
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "setup: not root and sudo is not available; install these packages as root: ${missing[*]}" >&2
+        exit 1
+    fi
+    sudo_cmd=(sudo)
+fi
+
+# -qq keeps apt quiet; errors still reach stderr.
+apt_opts=(-qq -o DPkg::Lock::Timeout=300 -o Dpkg::Use-Pty=0)
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" update
+# Recommended packages are installed too (apt's default): they carry the X fonts
+# and the Qt platform extras that the display tests rely on.
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get "${apt_opts[@]}" install -y "${missing[@]}" >/dev/null
+
+echo "setup: done"
