@@ -2,14 +2,14 @@
 
 #include "PropertyTable.h"
 
-#include <QProgressBar>
+#include "qt/ProgressWidget.h"
 #include <algorithm>
 
 namespace {
 QProgressBar *Bar(QWidget *widget) { return static_cast<QProgressBar *>(widget); }
 } // namespace
 
-TProgressBar::TProgressBar(TComponent *Owner) : TControl(Owner, new QProgressBar) {
+TProgressBar::TProgressBar(TComponent *Owner) : TControl(Owner, new ProgressWidget) {
     QProgressBar *bar = Bar(Widget());
     bar->setTextVisible(false);
     bar->setFocusPolicy(Qt::NoFocus);

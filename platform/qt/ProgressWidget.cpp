@@ -1,0 +1,27 @@
+#include "qt/ProgressWidget.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+void ProgressWidget::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.lineWidth = 1;
+    frame.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
+
+    const QRect well = rect().adjusted(2, 2, -2, -2);
+    const int range = maximum() - minimum();
+    if (range <= 0 || well.width() <= 0)
+        return;
+    const int filled = static_cast<int>(static_cast<long long>(well.width()) *
+                                        (value() - minimum()) / range);
+    const int block = std::max(2, well.height() * 2 / 3);
+    const int gap = 2;
+    const QColor colour = palette().color(QPalette::Highlight);
+    for (int x = 0; x < filled; x += block + gap)
+        painter.fillRect(well.left() + x, well.top(), std::min(block, well.width() - x),
+                         well.height(), colour);
+}
