@@ -1,10 +1,13 @@
 #include "ComponentClasses.h"
 
 #include "TButton.h"
+#include "TCSpinEdit.h"
 #include "TEdit.h"
 #include "TFileDialog.h"
+#include "TLabel.h"
 #include "TMemo.h"
 #include "TProgressBar.h"
+#include "TRadioButton.h"
 
 #include <array>
 
@@ -18,9 +21,12 @@ template <class T> constexpr ComponentClass Register(const char *name) {
 
 const std::array kClasses = {
     Register<TButton>("TButton"),
+    Register<TCSpinEdit>("TCSpinEdit"),
     Register<TEdit>("TEdit"),
+    Register<TLabel>("TLabel"),
     Register<TMemo>("TMemo"),
     Register<TProgressBar>("TProgressBar"),
+    Register<TRadioButton>("TRadioButton"),
     Register<TOpenDialog>("TOpenDialog"),
     Register<TSaveDialog>("TSaveDialog"),
 };

@@ -28,6 +28,8 @@ public:
         for (const PublishedClass::Member &member : published_.Members())
             if (member.bindField && !bound_.count(member.name))
                 Fail(root.line, "the layout has no " + member.name);
+        for (TComponent *component : form_.Components())
+            component->Loaded();
     }
 
 private:

@@ -18,6 +18,9 @@ public:
 
     AnsiString Name;
 
+    // Called once the stored layout that created the component is read.
+    virtual void Loaded() {}
+
 protected:
     // Destroys the owned components now, the last created first.
     void DestroyComponents();

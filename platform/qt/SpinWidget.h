@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+#include <limits>
+#include <memory>
+
+class RepeatTimer;
+class SpinButton;
+
+// A one-line field holding a whole number, with a pair of small up and down
+// buttons inside its right end. Typed characters pass a filter; pasted text
+// does not, and becomes a number only when the value is read.
+class SpinWidget : public QLineEdit {
+  public:
+    SpinWidget();
+    ~SpinWidget() override;
+
+    int Minimum() const { return minimum_; }
+    void SetMinimum(int value) { minimum_ = value; }
+    int Maximum() const { return maximum_; }
+    void SetMaximum(int value) { maximum_ = value; }
+
+    // The text as a whole number; a text that is none becomes the minimum.
+    int ReadValue();
+    void WriteValue(int value);
+    // The value read, one up (+1) or down (-1), kept within the range.
+    void Step(int delta);
+
+    QWidget *UpButton() const;
+    QWidget *DownButton() const;
+
+    // What a held button waits on and how a refused key sounds; tests put
+    // in their own.
+    void SetRepeatTimer(std::unique_ptr<RepeatTimer> timer);
+    void SetBeep(std::function<void()> beep) { beep_ = std::move(beep); }
+
+  protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+  private:
+    friend class SpinButton;
+    // The mouse on a button: pressed, moved on or off it while held, let go.
+    void Hold(SpinButton *button);
+    void PointerOnHeld(bool on);
+    void LetGo(bool on);
+    void RepeatDue();
+    void DropHold();
+    bool ShowsPressed(const SpinButton *button) const { return held_ == button && pointerOnHeld_; }
+
+    // The characters of `typed` that the filter lets in; a beep for any
+    // it keeps out.
+    QString Filter(const QString &typed);
+    void PlaceButtons();
+
+    int minimum_ = 1;
+    int maximum_ = std::numeric_limits<int>::max();
+    SpinButton *up_;
+    SpinButton *down_;
+    SpinButton *held_ = nullptr;
+    bool pointerOnHeld_ = false;
+    std::unique_ptr<RepeatTimer> timer_;
+    std::function<void()> beep_;
+};
