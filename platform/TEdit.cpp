@@ -18,8 +18,26 @@ const PropertyTable &TEdit::Properties() {
     return table;
 }
 
-AnsiString TEdit::GetText() const { return FromScreen(static_cast<QLineEdit *>(Widget())->text()); }
+AnsiString TEdit::GetText() const {
+    if (holding_)
+        return held_;
+    return FromScreen(static_cast<QLineEdit *>(Widget())->text());
+}
 
 void TEdit::SetText(AnsiString value) {
-    static_cast<QLineEdit *>(Widget())->setText(ToScreen(std::string_view(value.c_str())));
+    AnsiString kept(value.c_str());
+    if (!GetVisible()) {
+        held_ = std::move(kept);
+        holding_ = true;
+        return;
+    }
+    static_cast<QLineEdit *>(Widget())->setText(ToScreen(kept));
+}
+
+void TEdit::SetVisible(bool value) {
+    if (value && holding_) {
+        static_cast<QLineEdit *>(Widget())->setText(ToScreen(held_));
+        holding_ = false;
+    }
+    TControl::SetVisible(value);
 }

@@ -3,6 +3,7 @@
 #include "TControl.h"
 
 #include <limits>
+#include <string>
 
 class TMemo;
 
@@ -22,6 +23,9 @@ public:
     void LoadFromFile(const AnsiString &FileName);
     // The text, byte for byte, as the file's new content.
     void SaveToFile(const AnsiString &FileName) const;
+
+    // The same as Text = Text + piece, at the cost of the piece alone.
+    void AppendText(const AnsiString &piece);
 
     Property<TStrings, AnsiString, &TStrings::GetText, &TStrings::SetText> Text{this};
     ReadOnlyProperty<TStrings, int, &TStrings::GetCount> Count{this};
@@ -51,9 +55,21 @@ private:
     friend class TStrings;
     AnsiString ReadText() const;
     void WriteText(const AnsiString &value);
+    void Append(const AnsiString &piece);
     int LineCount() const;
+    size_t Length() const;
+    // Appended text waits here, so that many small appends reach the
+    // widget as one; anything that looks at the pane takes it in first.
+    void TakeInPending() const;
+    void WatchWidget();
 
     TStrings lines_{this};
     TScrollStyle scrollBars_ = TScrollStyle::ssNone;
+    mutable std::string pending_;
+    // A copy of the text as the program last read or wrote it, so that
+    // reading a long list again costs nothing; the user's edits drop it.
+    mutable std::string copy_;
+    mutable bool copyValid_ = true;
+    mutable bool changingItself_ = false;
     int maxCapacity_ = std::numeric_limits<int>::max();
 };

@@ -10,6 +10,7 @@
 class PlaylistStream {
 public:
     void Open(const AnsiString &fileName);
+    bool IsOpen() const { return file_.is_open(); }
     // The next character, or false when none is left. A stream whose file
     // could not be opened gives none, and never reports its end.
     bool Read(char &ch);

@@ -1,12 +1,45 @@
 #pragma once
 
+#include "TButton.h"
+#include "TCSpinEdit.h"
 #include "TForm.h"
+#include "TLabel.h"
+#include "TRadioButton.h"
 
-// The conversion options window.
+class PlaylistStream;
+
+// The conversion options window, which also holds the converter: it turns
+// the loaded playlist into numbered lines in the main window's list pane.
 class TForm3 : public TForm {
+public: // published: filled in and bound by the stored layout TFORM3
+    TLabel *Label1 = nullptr;
+    TCSpinEdit *CSpinEdit1 = nullptr;
+    TButton *Button1 = nullptr;
+    TRadioButton *RadioButton1 = nullptr;
+    TRadioButton *RadioButton2 = nullptr;
+    TButton *Button2 = nullptr;
+    TLabel *Label2 = nullptr;
+    void Button1Click(TObject *Sender);
+    void RadioButton2Click(TObject *Sender);
+    void RadioButton1Click(TObject *Sender);
+    void FormActivate(TObject *Sender);
+    void Button2Click(TObject *Sender);
+
 public:
     explicit TForm3(TComponent *Owner);
     static const PublishedClass &Published();
+
+private:
+    void Scan(PlaylistStream &playlist, bool lineBreakFirst);
+    bool ReadCounted(PlaylistStream &playlist);
+    bool SkipToBackslash(PlaylistStream &playlist);
+    bool CollectName(PlaylistStream &playlist);
+    void ProgressTick();
+
+    AnsiString CurrentName;
+    int NextNumber = 0;
+    int TickCounter = 0;
+    char CurrentChar = 0;
 };
 
 extern TForm3 *Form3;

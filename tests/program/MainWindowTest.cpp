@@ -17,11 +17,6 @@ namespace {
 
 using MainWindow = ProgramWindows;
 
-// Shows a window and waits until the window system has made it active.
-void ShowActive(TForm *form) {
-    form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
-}
 
 struct ControlRow {
     const char *name;
@@ -136,10 +131,10 @@ TEST_F(MainWindow, ConvertAndAboutTwiceLeaveOneWindowEachInFront) {
         Form1->Button2->Enabled = true;
         QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton);
         EXPECT_TRUE(Form3->Visible);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Form3->Widget()));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form3->Widget(); }));
         QTest::mouseClick(Form1->Button4->Widget(), Qt::LeftButton);
         EXPECT_TRUE(Form2->Visible);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Form2->Widget()));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form2->Widget(); }));
     }
     int options = 0;
     int about = 0;

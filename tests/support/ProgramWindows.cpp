@@ -4,6 +4,15 @@
 #include "O_Programie.h"
 #include "Pytanko.h"
 
+#include <QApplication>
+#include <QTest>
+
+void ShowActive(TForm *form) {
+    form->Show();
+    EXPECT_TRUE(QTest::qWaitFor([form] { return QApplication::activeWindow() == form->Widget(); }))
+        << form->Name.Bytes();
+}
+
 ProgramWindows::ProgramWindows() {
     app->CreateForm(Form1);
     app->CreateForm(Form2);

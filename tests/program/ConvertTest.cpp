@@ -1,0 +1,187 @@
+#include "List.h"
+#include "ProgramWindows.h"
+#include "Pytanko.h"
+#include "TempFolder.h"
+
+#include <QApplication>
+
+namespace {
+
+const AnsiString kEndMessage(u8">> Skończyłem swoją robotę <<");
+
+// Loads a playlist through the real Load and converts it through the real
+// options window, as the user would with its buttons.
+class Convert : public ProgramWindows {
+protected:
+    void Load(const std::string &bytes) {
+        playlist = folder.Write("list.m3u", bytes);
+        dialogs.answers.push_back(AnsiString(playlist));
+        Form1->Button1->Click();
+        dialogs.messages.clear();
+    }
+    void PressConvertThenOk() {
+        Form1->Button2->Click();
+        Form3->Button1->Click();
+    }
+    void ChooseAppend() {
+        Form3->RadioButton2->Enabled = true;
+        Form3->RadioButton2->Checked = true;
+    }
+    bool EndMessageShown() const {
+        return !dialogs.messages.empty() && dialogs.messages.back().text == kEndMessage;
+    }
+    std::string List() const { return Form1->Memo2->Lines->Text().Bytes(); }
+
+    TempFolder folder;
+    std::string playlist;
+};
+
+struct ScanCase {
+    const char *what;
+    std::string playlist;
+    std::string list;
+};
+
+class ScanTable : public Convert, public ::testing::WithParamInterface<ScanCase> {};
+
+TEST_P(ScanTable, TurnsPathsIntoNumberedNames) {
+    Load(GetParam().playlist);
+    PressConvertThenOk();
+    EXPECT_EQ(List(), GetParam().list);
+    EXPECT_TRUE(EndMessageShown());
+    EXPECT_TRUE(Form1->Button3->Enabled);
+    EXPECT_FALSE(Form3->Visible);
+    if (!GetParam().list.empty()) {
+        EXPECT_EQ(Form1->Edit1->Text(), AnsiString()); // emptied after each line
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Playlists, ScanTable,
+    ::testing::Values(
+        ScanCase{"extended", "#EXTM3U\r\n#EXTINF:215,Artist - Title\r\nC:\\Music\\Artist - Title.mp3\r\n",
+                 "1. Artist - Title\r\n"},
+        ScanCase{"first dot", "C:\\Music\\A.B.C.mp3", "1. A\r\n"},
+        ScanCase{"dotted folder", "C:\\My.Music\\Song.mp3", "1. My\r\n2. Song\r\n"},
+        ScanCase{"no backslash", "Song.mp3\nC:\\Music\\Next.mp3", "1. Next\r\n"},
+        ScanCase{"forward slashes", "C:/Music/Song.mp3", ""},
+        ScanCase{"no dot runs on", "C:\\Music\\Song\nC:\\Music\\Next.mp3", "1. Next\r\n"},
+        ScanCase{"name over a line",
+                 "C:\\Music\\Song\n#EXTINF:215,Mr. X\nC:\\Music\\Next.mp3",
+                 "1. Song\r\n#EXTINF:215,Mr\r\n2. Next\r\n"},
+        ScanCase{"empty name", "C:\\Music\\.mp3", "1. \r\n"},
+        ScanCase{"first never examined", "\\a.mp3", ""},
+        ScanCase{"second character", "x\\a.mp3", "1. a\r\n"},
+        ScanCase{"unfinished", "C:\\Music\\Song", ""},
+        ScanCase{"NUL left out", std::string("C:\\Music\\So\0ng.mp3", 18), "1. Song\r\n"},
+        ScanCase{"empty", "", ""}, ScanCase{"one character", "\\", ""},
+        ScanCase{"Ctrl-Z ends it", "C:\\a.mp3\r\n\x1A" "C:\\b.mp3\r\n", "1. a\r\n"},
+        ScanCase{"Polish bytes", "C:\\Muzyka\\Za\xBF\xF3\xB3\xE6.mp3", "1. Za\xBF\xF3\xB3\xE6\r\n"}));
+
+TEST_F(Convert, NumbersFromTheStartNumberAndRunOnPastTheLargest) {
+    Load("C:\\a.mp3\nC:\\b.mp3\nC:\\c.mp3\n");
+    Form1->Button2->Click();
+    Form3->CSpinEdit1->Value = 2147483647;
+    Form3->Button1->Click();
+    EXPECT_EQ(List(), "2147483647. a\r\n-2147483648. b\r\n-2147483647. c\r\n");
+}
+
+TEST_F(Convert, ClearListStartsAfresh) {
+    Load("C:\\a.mp3\n");
+    Form1->Memo2->Lines->Text = "9. old\r\n";
+    Form1->Button2->Click();
+    Form3->CSpinEdit1->Value = 5;
+    Form3->Button1->Click();
+    EXPECT_EQ(List(), "5. a\r\n");
+}
+
+TEST_F(Convert, AppendGoesOnFromTheLineCount) {
+    Load("C:\\a.mp3\nC:\\b.mp3\nC:\\c.mp3\n");
+    PressConvertThenOk();
+    Form1->Button2->Click();
+    ChooseAppend();
+    Form3->Button1->Click();
+    EXPECT_EQ(List(), "1. a\r\n2. b\r\n3. c\r\n4. a\r\n5. b\r\n6. c\r\n");
+}
+
+TEST_F(Convert, AppendCountsEmptyLinesButALastEmptyOne) {
+    Load("C:\\a.mp3\n");
+    Form1->Memo2->Lines->Text = "x\r\n\r\n\r\n";
+    Form1->Button2->Click();
+    ChooseAppend();
+    Form3->Button1->Click();
+    EXPECT_EQ(List(), "x\r\n\r\n\r\n4. a\r\n");
+}
+
+TEST_F(Convert, AppendToAnEmptyPaneNumbersFromOne) {
+    Load("C:\\a.mp3\n");
+    Form1->Button2->Click();
+    ChooseAppend();
+    Form3->CSpinEdit1->Value = 50;
+    Form3->Button1->Click();
+    EXPECT_EQ(List(), "1. a\r\n");
+}
+
+TEST_F(Convert, AppendedLinesStartOnALineOfTheirOwn) {
+    Load("C:\\a.mp3\n");
+    Form1->Memo2->Lines->Text = "1. x\r\n2. y";
+    Form1->Button2->Click();
+    ChooseAppend();
+    Form3->Button1->Click();
+    EXPECT_EQ(List(), "1. x\r\n2. y\r\n3. a\r\n");
+}
+
+TEST_F(Convert, PlaylistGoneSinceLoadIsReportedAndChangesNothing) {
+    Load("C:\\a.mp3\n");
+    Form1->Memo2->Lines->Text = "1. kept\r\n";
+    std::filesystem::remove(playlist);
+    Form1->Button2->Click();
+    Form3->Button1->Click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Cannot open file " + playlist + "."));
+    EXPECT_EQ(List(), "1. kept\r\n");
+    EXPECT_FALSE(Form1->Button3->Enabled);
+    EXPECT_TRUE(Form3->Visible);
+}
+
+TEST_F(Convert, BarAdvancesOncePerStepOfCountedReads) {
+    // 300 characters: step 6; the first two reads are not counted, so 298
+    // counted reads move the bar 49 times.
+    std::string bytes = "C:\\" + std::string(296, 'n') + ".";
+    Load(bytes);
+    ASSERT_EQ(Form1->ProgressStep, 6);
+    PressConvertThenOk();
+    EXPECT_EQ(Form1->ProgressBar1->Position, 298 / 6);
+    PressConvertThenOk(); // a second run starts the bar and the count afresh
+    EXPECT_EQ(Form1->ProgressBar1->Position, 298 / 6);
+}
+
+TEST_F(Convert, ShortPlaylistLeavesTheBarAtZero) {
+    Load("C:\\a.mp3\n");
+    ASSERT_EQ(Form1->ProgressStep, 0);
+    PressConvertThenOk();
+    EXPECT_EQ(Form1->ProgressBar1->Position, 0);
+}
+
+TEST_F(Convert, BarNeverSticksAfterALongerPlaylist) {
+    Load(std::string(400, 'x') + "\\a.mp3"); // step 8
+    PressConvertThenOk();
+    Load(std::string(240, 'x') + "\\a.mp3"); // step 4, after a run that left a count
+    PressConvertThenOk();
+    // 244 counted reads at step 4 fill the bar; a count carried over from
+    // the first run would never meet the smaller step and leave it at 0.
+    EXPECT_EQ(Form1->ProgressBar1->Position, 50);
+}
+
+TEST_F(Convert, FullPaneStopsBetweenPiecesWithoutTheEndMessage) {
+    Load("C:\\aaa.mp3\nC:\\bbb.mp3\n");
+    Form1->Memo2->SetMaxCapacity(11); // "1. aaa\r\n" and "2. " fit, "bbb" does not
+    PressConvertThenOk();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Text exceeds memo capacity."));
+    EXPECT_EQ(List(), "1. aaa\r\n2. ");
+    EXPECT_FALSE(Form1->Button3->Enabled);
+    EXPECT_FALSE(Form3->Visible);
+}
+
+} // namespace
