@@ -28,7 +28,8 @@ public:
     friend bool operator==(const AnsiString &, const AnsiString &) = default;
     friend auto operator<=>(const AnsiString &, const AnsiString &) = default;
 
-    const std::string &Bytes() const { return bytes_; }
+    const std::string &Bytes() const & { return bytes_; }
+    std::string Bytes() && { return std::move(bytes_); }
     std::string_view View() const { return bytes_; }
     std::u8string ToUtf8() const;
 

@@ -78,7 +78,9 @@ std::string ReadWholeFile(const AnsiString &fileName) {
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         throw EFOpenError::ForFile(fileName);
     std::string content;
-    content.resize(static_cast<size_t>(status.st_size));
+    // One byte more than the file's size, so that reading to its end needs
+    // no second buffer.
+    content.resize(static_cast<size_t>(status.st_size) + 1);
     size_t filled = 0;
     for (;;) {
         if (filled == content.size())

@@ -20,6 +20,16 @@ std::string NormalizeLineBreaks(std::string_view text) {
     return result;
 }
 
+bool HasOnlyCrLfBreaks(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+            return false;
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            return false;
+    }
+    return true;
+}
+
 std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 } // namespace pane_text

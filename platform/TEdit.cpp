@@ -25,7 +25,8 @@ AnsiString TEdit::GetText() const {
 }
 
 void TEdit::SetText(AnsiString value) {
-    AnsiString kept(value.c_str());
+    const std::string_view text = value.View();
+    AnsiString kept(std::string(text.substr(0, text.find('\0'))));
     if (!GetVisible()) {
         held_ = std::move(kept);
         holding_ = true;

@@ -76,7 +76,7 @@ QString ToScreenLines(std::string_view crlfText) {
 } // namespace
 
 AnsiString TStrings::GetText() const { return memo_->ReadText(); }
-void TStrings::SetText(AnsiString value) { memo_->WriteText(value); }
+void TStrings::SetText(AnsiString value) { memo_->WriteText(std::move(value)); }
 int TStrings::GetCount() const { return memo_->LineCount(); }
 
 void TStrings::LoadFromFile(const AnsiString &FileName) {
@@ -84,7 +84,7 @@ void TStrings::LoadFromFile(const AnsiString &FileName) {
 }
 
 void TStrings::SaveToFile(const AnsiString &FileName) const {
-    WriteWholeFile(FileName, GetText().View());
+    WriteWholeFile(FileName, memo_->CurrentText());
 }
 
 void TStrings::AppendText(const AnsiString &piece) { memo_->Append(piece); }
@@ -118,33 +118,48 @@ void TMemo::SetScrollBars(TScrollStyle value) {
     editor->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-AnsiString TMemo::ReadText() const {
+AnsiString TMemo::ReadText() const { return AnsiString(CurrentText()); }
+
+const std::string &TMemo::CurrentText() const {
     TakeInPending();
     if (!copyValid_) {
         copy_ = FromScreenLines(Editor(Widget())->document()->toRawText()).Bytes();
         copyValid_ = true;
     }
-    return AnsiString(copy_);
+    return copy_;
 }
 
-void TMemo::WriteText(const AnsiString &value) {
-    const std::string normalized = pane_text::NormalizeLineBreaks(value.View());
-    if (normalized == ReadText().Bytes())
+void TMemo::WriteText(AnsiString value) {
+    // Most texts arrive with CR LF breaks already; they need no copy.
+    std::string normalizedCopy;
+    std::string_view normalized = value.View();
+    if (!pane_text::HasOnlyCrLfBreaks(normalized)) {
+        normalizedCopy = pane_text::NormalizeLineBreaks(normalized);
+        normalized = normalizedCopy;
+    }
+    if (normalized == CurrentText())
         return;
     const std::string_view kept = pane_text::UpToNul(normalized);
     if (kept.size() > static_cast<size_t>(maxCapacity_))
         throw EInvalidOperation("Text exceeds memo capacity");
+    const size_t keptLength = kept.size();
     changingItself_ = true;
     Editor(Widget())->setPlainText(ToScreenLines(kept));
     changingItself_ = false;
-    copy_ = kept;
+    copy_ = normalizedCopy.empty() ? std::move(value).Bytes() : std::move(normalizedCopy);
+    copy_.resize(keptLength);
     copyValid_ = true;
 }
 
 // The pane's text never holds a lone CR, so appending a piece whose breaks
 // are made CR LF gives what setting the joined text would.
 void TMemo::Append(const AnsiString &piece) {
-    const std::string normalized = pane_text::NormalizeLineBreaks(piece.View());
+    std::string normalizedCopy;
+    std::string_view normalized = piece.View();
+    if (!pane_text::HasOnlyCrLfBreaks(normalized)) {
+        normalizedCopy = pane_text::NormalizeLineBreaks(normalized);
+        normalized = normalizedCopy;
+    }
     const std::string_view kept = pane_text::UpToNul(normalized);
     if (normalized.empty())
         return;

@@ -54,7 +54,8 @@ public:
 private:
     friend class TStrings;
     AnsiString ReadText() const;
-    void WriteText(const AnsiString &value);
+    const std::string &CurrentText() const;
+    void WriteText(AnsiString value);
     void Append(const AnsiString &piece);
     int LineCount() const;
     size_t Length() const;

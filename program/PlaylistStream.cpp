@@ -9,11 +9,11 @@ constexpr int kCtrlZ = 26;
 
 void PlaylistStream::Open(const AnsiString &fileName) {
     atEnd_ = false;
-    file_.open(NativeFileName(fileName), std::ios::in | std::ios::binary);
+    open_ = file_.open(NativeFileName(fileName), std::ios::in | std::ios::binary) != nullptr;
 }
 
 bool PlaylistStream::Read(char &ch) {
-    if (atEnd_ || !file_.is_open())
+    if (atEnd_ || !open_)
         return false;
     for (;;) {
         const std::filebuf::int_type next = file_.sbumpc();
@@ -28,4 +28,7 @@ bool PlaylistStream::Read(char &ch) {
     }
 }
 
-void PlaylistStream::Close() { file_.close(); }
+void PlaylistStream::Close() {
+    file_.close();
+    open_ = false;
+}

@@ -10,7 +10,7 @@
 class PlaylistStream {
 public:
     void Open(const AnsiString &fileName);
-    bool IsOpen() const { return file_.is_open(); }
+    bool IsOpen() const { return open_; }
     // The next character, or false when none is left. A stream whose file
     // could not be opened gives none, and never reports its end.
     bool Read(char &ch);
@@ -20,5 +20,6 @@ public:
 
 private:
     std::filebuf file_; // buffered: one character costs no system call
+    bool open_ = false;
     bool atEnd_ = false;
 };

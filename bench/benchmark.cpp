@@ -1,0 +1,226 @@
+// Measures the whole road of a playlist through the real windows (Load,
+// Convert, Save list), offscreen, against what the text panes alone cost
+// and against awk and cat, and reports the figures:
+//
+//   korvatin_benchmark [WORK-FOLDER] [ENTRIES...]
+//
+// Each measurement runs in a process of its own, so that its peak memory
+// is its own.
+#include "DialogHost.h"
+#include "List.h"
+#include "O_Programie.h"
+#include "Pytanko.h"
+#include "TApplication.h"
+#include "TForm.h"
+#include "TMemo.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// An extended playlist as a player writes it, with Windows line ends.
+void WritePlaylist(const std::string &path, int entries) {
+    std::ofstream file(path, std::ios::binary);
+    file << "#EXTM3U\r\n";
+    char line[256];
+    for (int i = 0; i < entries; ++i) {
+        std::snprintf(line, sizeof line,
+                      "#EXTINF:%d,Artist %06d - Title %06d\r\n"
+                      "C:\\Music\\Artist %06d\\Artist %06d - Title %06d.mp3\r\n",
+                      120 + i % 300, i, i, i, i, i);
+        file << line;
+    }
+}
+
+// Answers every dialog at once: the playlist to open, the list's name.
+class Answers : public DialogHost {
+public:
+    Answers(std::string open, std::string save) : open_(std::move(open)), save_(std::move(save)) {}
+    void ShowMessageBox(const AnsiString &, const AnsiString &, MessageIcon) override {}
+    bool ChooseFile(FileDialogRequest &request) override {
+        request.FileName = AnsiString(request.kind == FileDialogRequest::Kind::Open ? open_ : save_);
+        return true;
+    }
+
+private:
+    std::string open_, save_;
+};
+
+void Paint(TForm *form) {
+    QApplication::processEvents();
+    form->Widget()->grab();
+}
+
+int Road(const std::string &playlist, const std::string &list) {
+    TApplication application;
+    Application = &application;
+    application.Initialize();
+    Answers answers(playlist, list);
+    SetDialogHost(&answers);
+    application.CreateForm(Form1);
+    application.CreateForm(Form2);
+    application.CreateForm(Form3);
+    Form1->Show();
+    Paint(Form1);
+    const auto start = Clock::now();
+    Form1->Button1->Click();
+    Form1->Button2->Click();
+    Form3->Button1->Click();
+    Form1->Button3->Click();
+    Paint(Form1);
+    std::printf("%.3f %ld\n", SecondsSince(start), PeakKilobytes());
+    SetDialogHost(nullptr);
+    return 0;
+}
+
+// What the panes alone cost: the same two texts set once and painted.
+int Floor(const std::string &playlist, const std::string &list) {
+    TApplication application;
+    Application = &application;
+    application.Initialize();
+    const AnsiString source(ReadFile(playlist));
+    const AnsiString result(ReadFile(list));
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 680, 535);
+    TMemo left(&form);
+    TMemo right(&form);
+    for (TMemo *pane : {&left, &right}) {
+        pane->SetParent(&form);
+        pane->SetScrollBars(TScrollStyle::ssBoth);
+    }
+    left.SetBounds(0, 8, 273, 409);
+    right.SetBounds(392, 8, 273, 409);
+    form.Show();
+    Paint(&form);
+    const auto start = Clock::now();
+    left.Lines->Text = source;
+    right.Lines->Text = result;
+    Paint(&form);
+    std::printf("%.3f %ld\n", SecondsSince(start), PeakKilobytes());
+    return 0;
+}
+
+// Runs this program again for one measurement and reads its two figures;
+// the best of three runs, since a shared machine adds its own delays.
+bool Measure(const char *self, const char *what, const std::string &a, const std::string &b,
+             double &seconds, long &peak) {
+    const std::string command = std::string(self) + " " + what + " '" + a + "' '" + b + "'";
+    seconds = 1e9;
+    peak = 0;
+    for (int run = 0; run < 3; ++run) {
+        FILE *pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return false;
+        double runSeconds = 0;
+        long runPeak = 0;
+        const int read = std::fscanf(pipe, "%lf %ld", &runSeconds, &runPeak);
+        if (pclose(pipe) != 0 || read != 2)
+            return false;
+        seconds = std::min(seconds, runSeconds);
+        peak = std::max(peak, runPeak);
+    }
+    return true;
+}
+
+double TimeCommand(const std::string &command) {
+    const auto start = Clock::now();
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+    return SecondsSince(start);
+}
+
+std::string Here(const char *self) {
+    std::string path(self);
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+} // namespace
+
+// The offscreen platform warns about window operations it does not need.
+void QuietOffscreen(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (!message.startsWith(QLatin1String("This plugin does not support")))
+        qt_message_output(type, context, message);
+}
+
+int main(int argc, char **argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler(QuietOffscreen);
+    if (argc == 4 && std::string(argv[1]) == "--road")
+        return Road(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--floor")
+        return Floor(argv[2], argv[3]);
+
+    const std::string folder = argc > 1 ? argv[1] : "/tmp";
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {10000, 100000, 1000000};
+    const std::string awkScript = Here(argv[0]) + "/scan.awk";
+
+    std::printf("%9s %9s %8s %8s %7s %7s %6s %8s %7s %9s %5s\n", "entries", "MB", "road s",
+                "floor s", "ratio", "awk s", "cat s", "peak MB", "x size", "x 100k", "same");
+    double road100k = 0;
+    bool allMet = true;
+    for (const int entries : sizes) {
+        const std::string playlist = folder + "/bench-" + std::to_string(entries) + ".m3u";
+        const std::string list = folder + "/bench-" + std::to_string(entries) + ".txt";
+        const std::string expected = list + ".awk";
+        WritePlaylist(playlist, entries);
+        const double awk = TimeCommand("LC_ALL=C awk -v start=1 -f '" + awkScript + "' '" +
+                                       playlist + "' > '" + expected + "'");
+        double road = 0, floor = 0;
+        long peak = 0, floorPeak = 0;
+        if (!Measure(argv[0], "--road", playlist, list, road, peak) ||
+            !Measure(argv[0], "--floor", playlist, expected, floor, floorPeak)) {
+            std::fprintf(stderr, "measurement failed for %d entries\n", entries);
+            return 1;
+        }
+        const double cat = TimeCommand("cat '" + playlist + "' > /dev/null");
+        const double megabytes = static_cast<double>(ReadFile(playlist).size()) / 1e6;
+        const bool same = ReadFile(list) == ReadFile(expected);
+        if (entries == 100000)
+            road100k = road;
+        const double peakTimes = peak / 1e3 / megabytes;
+        const double versus100k = road100k > 0 ? road / road100k : 0;
+        std::printf("%9d %9.1f %8.2f %8.2f %7.2f %7.2f %6.2f %8.0f %7.1f %9.1f %5s\n", entries,
+                    megabytes, road, floor, road / floor, awk, cat, peak / 1e3, peakTimes,
+                    versus100k, same ? "yes" : "NO");
+        allMet = allMet && same && road <= 1.3 * floor && peakTimes < 25 &&
+                 (entries != 1000000 || road100k == 0 || versus100k <= 12);
+    }
+    std::printf("targets: road <= 1.3 x floor, 1,000,000 entries <= 12 x 100,000, "
+                "peak < 25 x size, same list as awk: %s\n",
+                allMet ? "met" : "NOT met");
+    return allMet ? 0 : 1;
+}
