@@ -63,15 +63,16 @@ void WritePlaylist(const std::string &path, int entries) {
 
 // Answers every dialog at once: the playlist to open, the list's name.
 class Answers : public DialogHost {
-public:
+  public:
     Answers(std::string open, std::string save) : open_(std::move(open)), save_(std::move(save)) {}
     void ShowMessageBox(const AnsiString &, const AnsiString &, MessageIcon) override {}
     bool ChooseFile(FileDialogRequest &request) override {
-        request.FileName = AnsiString(request.kind == FileDialogRequest::Kind::Open ? open_ : save_);
+        request.FileName =
+            AnsiString(request.kind == FileDialogRequest::Kind::Open ? open_ : save_);
         return true;
     }
 
-private:
+  private:
     std::string open_, save_;
 };
 

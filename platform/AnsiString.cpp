@@ -20,4 +20,6 @@ AnsiString operator+(const AnsiString &left, const AnsiString &right) {
     return result;
 }
 
-std::u8string AnsiString::ToUtf8() const { return cp1250::ToUtf8(bytes_); }
+std::u8string AnsiString::ToUtf8() const {
+    return cp1250::ToUtf8(bytes_);
+}

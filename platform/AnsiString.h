@@ -8,7 +8,7 @@
 // layer turns it into the screen's Unicode, so every byte read from a file
 // is written back unchanged.
 class AnsiString {
-public:
+  public:
     AnsiString() = default;
     AnsiString(const char *text);
     AnsiString(const char *bytes, int length);
@@ -33,6 +33,6 @@ public:
     std::string_view View() const { return bytes_; }
     std::u8string ToUtf8() const;
 
-private:
+  private:
     std::string bytes_;
 };

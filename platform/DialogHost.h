@@ -15,7 +15,7 @@ struct FileDialogRequest {
 // Who answers the user's questions: the real dialogs on the screen, or a
 // stand-in that a test installs.
 class DialogHost {
-public:
+  public:
     virtual ~DialogHost() = default;
     // A modal box with one OK button; returns when the user closes it.
     virtual void ShowMessageBox(const AnsiString &text, const AnsiString &caption,

@@ -7,7 +7,7 @@
 // The failures the platform raises. The program defines none of its own:
 // the application shows any Exception that escapes a handler.
 class Exception : public std::exception {
-public:
+  public:
     explicit Exception(AnsiString message) : Message(std::move(message)) {}
     const char *what() const noexcept override { return Message.c_str(); }
 
@@ -16,39 +16,39 @@ public:
 
 // Raised to leave a handler quietly: the application drops it unreported.
 class EAbort : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 class EInvalidOperation : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 class EStreamError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 class EFOpenError : public EStreamError {
-public:
+  public:
     using EStreamError::EStreamError;
     static EFOpenError ForFile(const AnsiString &fileName);
 };
 
 class EFCreateError : public EStreamError {
-public:
+  public:
     using EStreamError::EStreamError;
     static EFCreateError ForFile(const AnsiString &fileName);
 };
 
 class EWriteError : public EStreamError {
-public:
+  public:
     EWriteError() : EStreamError("Stream write error") {}
 };
 
 // A stored form layout that cannot be read or does not fit its class.
 class EReadError : public EStreamError {
-public:
+  public:
     using EStreamError::EStreamError;
 };

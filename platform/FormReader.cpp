@@ -13,14 +13,14 @@
 namespace {
 
 class Builder {
-public:
+  public:
     Builder(TForm &form, const PublishedClass &published, std::string resourceName)
         : form_(form), published_(published), resource_(std::move(resourceName)) {}
 
     void Build(const FormObject &root) {
         if (root.className != published_.ClassName())
-            Fail(root.line, "the layout is of " + root.className + ", not of " +
-                                published_.ClassName());
+            Fail(root.line,
+                 "the layout is of " + root.className + ", not of " + published_.ClassName());
         form_.Name = AnsiString(root.name);
         ApplyProperties(form_, TForm::Properties(), root);
         for (const FormObject &child : root.children)
@@ -32,7 +32,7 @@ public:
             component->Loaded();
     }
 
-private:
+  private:
     void BuildChild(const FormObject &object, TWinControl *container) {
         const ComponentClass *cls = FindComponentClass(object.className);
         if (!cls)

@@ -16,7 +16,7 @@ constexpr int kMaxDepth = 32;
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view text) : text_(text) {}
 
     FormObject Document() {
@@ -27,7 +27,7 @@ public:
         return root;
     }
 
-private:
+  private:
     FormObject Object(int depth) {
         if (depth > kMaxDepth)
             Fail(line_, "objects nested too deeply");
@@ -97,8 +97,8 @@ private:
                 Fail(line_, "a string must follow +");
             utf8 += QuotedString();
         }
-        return cp1250::FromUtf8(std::u8string_view(reinterpret_cast<const char8_t *>(utf8.data()),
-                                                   utf8.size()));
+        return cp1250::FromUtf8(
+            std::u8string_view(reinterpret_cast<const char8_t *>(utf8.data()), utf8.size()));
     }
 
     std::string QuotedString() {

@@ -30,6 +30,8 @@ bool HasOnlyCrLfBreaks(std::string_view text) {
     return true;
 }
 
-std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+std::string_view UpToNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
 
 } // namespace pane_text

@@ -23,11 +23,11 @@ using PropertyEntry = std::pair<std::string, PropertySetter>;
 // The properties a layout may set on one class of component, with those of
 // its base class.
 class PropertyTable {
-public:
+  public:
     PropertyTable(const PropertyTable *base, std::initializer_list<PropertyEntry> entries);
     const PropertySetter *Find(const std::string &name) const;
 
-private:
+  private:
     const PropertyTable *base_;
     std::map<std::string, PropertySetter> entries_;
 };

@@ -13,7 +13,7 @@ class TForm;
 // A window class's published members: the controls its layout fills in and
 // the handlers its layout names, each listed once under its own name.
 class PublishedClass {
-public:
+  public:
     struct Member {
         std::string name;
         std::function<bool(TForm &, TComponent *)> bindField; // false: wrong kind
@@ -26,7 +26,7 @@ public:
     const std::vector<Member> &Members() const { return members_; }
     const Member *Find(const std::string &name) const;
 
-private:
+  private:
     std::string className_;
     std::vector<Member> members_;
 };
@@ -43,7 +43,7 @@ template <class F, class C> PublishedClass::Member Publish(const char *name, C *
 }
 
 template <class F> PublishedClass::Member Publish(const char *name, void (F::*handler)(TObject *)) {
-    return {name,
-            {},
-            [handler](TForm &form, TObject *sender) { (static_cast<F &>(form).*handler)(sender); }};
+    return {name, {}, [handler](TForm &form, TObject *sender) {
+                (static_cast<F &>(form).*handler)(sender);
+            }};
 }

@@ -12,7 +12,7 @@ class TForm;
 // The application object: it owns the windows, runs the event loop and is
 // the one place where a failure in an event handler is caught and shown.
 class TApplication : public TComponent {
-public:
+  public:
     TApplication();
     ~TApplication() override;
 
@@ -49,7 +49,7 @@ public:
     // Destroys the windows now, the last created first.
     void DestroyForms();
 
-private:
+  private:
     void FormCreated(TForm *form);
 
     QApplication *ownScreen_ = nullptr; // made by Initialize when none exists

@@ -9,7 +9,8 @@ TButton::TButton(TComponent *Owner) : TControl(Owner, new ButtonWidget) {
     auto *button = static_cast<ButtonWidget *>(Widget());
     button->setAutoDefault(false);
     SetTabStop(true);
-    QObject::connect(button, &QPushButton::clicked, [this] { Application->Deliver(OnClick, this); });
+    QObject::connect(button, &QPushButton::clicked,
+                     [this] { Application->Deliver(OnClick, this); });
 }
 
 const PropertyTable &TButton::Properties() {
@@ -29,4 +30,6 @@ void TButton::SetCaption(AnsiString value) {
     static_cast<QPushButton *>(Widget())->setText(ToScreen(value));
 }
 
-void TButton::Click() { static_cast<QPushButton *>(Widget())->click(); }
+void TButton::Click() {
+    static_cast<QPushButton *>(Widget())->click();
+}

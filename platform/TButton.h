@@ -5,7 +5,7 @@
 class PropertyTable;
 
 class TButton : public TControl {
-public:
+  public:
     explicit TButton(TComponent *Owner);
     static const PropertyTable &Properties();
 

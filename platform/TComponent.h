@@ -8,7 +8,7 @@
 // Something with a name and an owner. An owner destroys what it owns,
 // the last created first.
 class TComponent : public TObject {
-public:
+  public:
     explicit TComponent(TComponent *Owner);
     ~TComponent() override;
 
@@ -21,11 +21,11 @@ public:
     // Called once the stored layout that created the component is read.
     virtual void Loaded() {}
 
-protected:
+  protected:
     // Destroys the owned components now, the last created first.
     void DestroyComponents();
 
-private:
+  private:
     void Insert(TComponent *component) { components_.push_back(component); }
     void Remove(TComponent *component);
 

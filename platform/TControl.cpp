@@ -16,10 +16,18 @@ TControl::~TControl() {
     delete widget_;
 }
 
-int TControl::GetLeft() const { return widget_->x(); }
-int TControl::GetTop() const { return widget_->y(); }
-int TControl::GetWidth() const { return widget_->width(); }
-int TControl::GetHeight() const { return widget_->height(); }
+int TControl::GetLeft() const {
+    return widget_->x();
+}
+int TControl::GetTop() const {
+    return widget_->y();
+}
+int TControl::GetWidth() const {
+    return widget_->width();
+}
+int TControl::GetHeight() const {
+    return widget_->height();
+}
 
 void TControl::SetBounds(int left, int top, int width, int height) {
     widget_->setGeometry(left, top, width, height);
@@ -29,7 +37,9 @@ bool TControl::GetEnabled() const {
     return !widget_->testAttribute(Qt::WA_ForceDisabled);
 }
 
-void TControl::SetEnabled(bool value) { widget_->setEnabled(value); }
+void TControl::SetEnabled(bool value) {
+    widget_->setEnabled(value);
+}
 
 bool TControl::GetVisible() const {
     if (widget_->isWindow())
@@ -39,7 +49,9 @@ bool TControl::GetVisible() const {
     return !(widget_->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget_->isHidden());
 }
 
-void TControl::SetVisible(bool value) { widget_->setVisible(value); }
+void TControl::SetVisible(bool value) {
+    widget_->setVisible(value);
+}
 
 void TControl::SetTabStop(bool value) {
     tabStop_ = value;
@@ -60,9 +72,13 @@ void TControl::SetParentFont(bool value) {
     ParentFontChanged();
 }
 
-void TControl::ParentFontChanged() { ApplyFont(); }
+void TControl::ParentFontChanged() {
+    ApplyFont();
+}
 
-void TControl::ApplyFont() { widget_->setFont(ScreenFont(font_)); }
+void TControl::ApplyFont() {
+    widget_->setFont(ScreenFont(font_));
+}
 
 void TControl::SetParent(TWinControl *parent) {
     if (parent_)
@@ -115,8 +131,10 @@ const PropertyTable &TControl::Properties() {
             IntProperty("TabOrder", &TControl::SetTabOrder),
             BoolProperty("TabStop", &TControl::SetTabStop),
             BoolProperty("ParentFont", &TControl::SetParentFont),
-            FontEntry("Font.Name", [](TFont &f, const FormValue &v) { f.Name = AnsiString(v.AsString()); }),
-            FontEntry("Font.Height", [](TFont &f, const FormValue &v) { f.Height = v.AsInteger(); }),
+            FontEntry("Font.Name",
+                      [](TFont &f, const FormValue &v) { f.Name = AnsiString(v.AsString()); }),
+            FontEntry("Font.Height",
+                      [](TFont &f, const FormValue &v) { f.Height = v.AsInteger(); }),
             FontEntry("Font.Color", [](TFont &f, const FormValue &v) { f.Color = NamedColor(v); }),
             FontEntry("Font.Charset",
                       [](TFont &f, const FormValue &v) {

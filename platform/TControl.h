@@ -12,7 +12,7 @@ class TWinControl;
 // change (geometry, enabled and shown state, text); the control holds what
 // only the layout gives (tab order, tab stop, the designed font).
 class TControl : public TComponent {
-public:
+  public:
     ~TControl() override;
     static const PropertyTable &Properties();
 
@@ -55,12 +55,12 @@ public:
     Property<TControl, int, &TControl::GetTabOrder, &TControl::SetTabOrder> TabOrder{this};
     Property<TControl, bool, &TControl::GetTabStop, &TControl::SetTabStop> TabStop{this};
 
-protected:
+  protected:
     TControl(TComponent *Owner, QWidget *widget);
     virtual void ParentFontChanged();
     void ApplyFont();
 
-private:
+  private:
     QWidget *widget_;
     TWinControl *parent_ = nullptr;
     TFont font_;

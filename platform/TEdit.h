@@ -4,7 +4,7 @@
 
 // A one-line text field.
 class TEdit : public TControl {
-public:
+  public:
     explicit TEdit(TComponent *Owner);
     static const PropertyTable &Properties();
 
@@ -15,7 +15,7 @@ public:
 
     Property<TEdit, AnsiString, &TEdit::GetText, &TEdit::SetText> Text{this};
 
-private:
+  private:
     // A hidden field keeps its text itself, which makes passing text
     // through it cheap; the widget gets the text when the field is shown.
     AnsiString held_;

@@ -4,11 +4,12 @@
 #include "PropertyTable.h"
 
 const PropertyTable &TFileDialog::Properties() {
-    static const PropertyTable table(nullptr, {
-                                                  StringMember("FileName", &TFileDialog::FileName),
-                                                  StringMember("Filter", &TFileDialog::Filter),
-                                                  StringMember("DefaultExt", &TFileDialog::DefaultExt),
-                                              });
+    static const PropertyTable table(nullptr,
+                                     {
+                                         StringMember("FileName", &TFileDialog::FileName),
+                                         StringMember("Filter", &TFileDialog::Filter),
+                                         StringMember("DefaultExt", &TFileDialog::DefaultExt),
+                                     });
     return table;
 }
 

@@ -7,7 +7,7 @@ class PropertyTable;
 // The open and save dialogs: settings kept between uses, and the name of
 // the last confirmed choice.
 class TFileDialog : public TComponent {
-public:
+  public:
     static const PropertyTable &Properties();
 
     // Shows the dialog modally with FileName filled in; true when the user
@@ -18,19 +18,19 @@ public:
     AnsiString Filter;
     AnsiString DefaultExt;
 
-protected:
+  protected:
     TFileDialog(TComponent *Owner, bool save) : TComponent(Owner), save_(save) {}
 
-private:
+  private:
     bool save_;
 };
 
 class TOpenDialog : public TFileDialog {
-public:
+  public:
     explicit TOpenDialog(TComponent *Owner) : TFileDialog(Owner, false) {}
 };
 
 class TSaveDialog : public TFileDialog {
-public:
+  public:
     explicit TSaveDialog(TComponent *Owner) : TFileDialog(Owner, true) {}
 };

@@ -30,8 +30,7 @@ PropertyEntry ConstraintProperty(const char *name, int TSizeConstraints::*limit)
 
 } // namespace
 
-TForm::TForm(TComponent *Owner)
-    : TWinControl(Owner, new FormWidget(this)), color_(kDefaultColor) {
+TForm::TForm(TComponent *Owner) : TWinControl(Owner, new FormWidget(this)), color_(kDefaultColor) {
     SetColor(color_);
     ApplyFrame();
     ApplyFont();
@@ -96,7 +95,9 @@ void TForm::Show() {
         window->activateWindow();
 }
 
-void TForm::Hide() { Widget()->hide(); }
+void TForm::Hide() {
+    Widget()->hide();
+}
 
 void TForm::Close() {
     if (Application->MainForm == this)
@@ -105,21 +106,37 @@ void TForm::Close() {
         Hide();
 }
 
-int TForm::GetLeft() const { return Widget()->geometry().x() - FrameSide; }
-int TForm::GetTop() const { return Widget()->geometry().y() - FrameTop; }
-int TForm::GetWidth() const { return Widget()->width() + kFrameWidth; }
-int TForm::GetHeight() const { return Widget()->height() + kFrameHeight; }
-int TForm::GetClientWidth() const { return Widget()->width(); }
-int TForm::GetClientHeight() const { return Widget()->height(); }
+int TForm::GetLeft() const {
+    return Widget()->geometry().x() - FrameSide;
+}
+int TForm::GetTop() const {
+    return Widget()->geometry().y() - FrameTop;
+}
+int TForm::GetWidth() const {
+    return Widget()->width() + kFrameWidth;
+}
+int TForm::GetHeight() const {
+    return Widget()->height() + kFrameHeight;
+}
+int TForm::GetClientWidth() const {
+    return Widget()->width();
+}
+int TForm::GetClientHeight() const {
+    return Widget()->height();
+}
 
 void TForm::SetBounds(int left, int top, int width, int height) {
     Widget()->setGeometry(left + FrameSide, top + FrameTop, std::max(0, width - kFrameWidth),
                           std::max(0, height - kFrameHeight));
 }
 
-AnsiString TForm::GetCaption() const { return FromScreen(Widget()->windowTitle()); }
+AnsiString TForm::GetCaption() const {
+    return FromScreen(Widget()->windowTitle());
+}
 
-void TForm::SetCaption(AnsiString value) { Widget()->setWindowTitle(ToScreen(value)); }
+void TForm::SetCaption(AnsiString value) {
+    Widget()->setWindowTitle(ToScreen(value));
+}
 
 void TForm::SetColor(TColor value) {
     color_ = value;
@@ -139,7 +156,9 @@ void TForm::SetConstraints(TSizeConstraints value) {
     ApplyConstraints();
 }
 
-bool TForm::GetActive() const { return Widget()->isActiveWindow(); }
+bool TForm::GetActive() const {
+    return Widget()->isActiveWindow();
+}
 
 void TForm::BelongTo(TForm *mainForm) {
     // Owned windows stay above the main window and go with it when it is
@@ -149,7 +168,9 @@ void TForm::BelongTo(TForm *mainForm) {
     Widget()->setGeometry(geometry);
 }
 
-void TForm::CreateHandle() { Widget()->winId(); }
+void TForm::CreateHandle() {
+    Widget()->winId();
+}
 
 void TForm::Activated() {
     if (!Widget()->focusWidget())

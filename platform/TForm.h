@@ -22,7 +22,7 @@ struct TSizeConstraints {
 // A top-level window. Its geometry is the outer one, frame included, as in
 // the stored layouts; the client area is what the standard frame leaves.
 class TForm : public TWinControl {
-public:
+  public:
     // The standard sizeable frame: border at the sides and bottom, border
     // and caption bar at the top.
     static constexpr int FrameSide = 4;
@@ -71,11 +71,11 @@ public:
     // For the window's widget.
     void Activated();
 
-protected:
+  protected:
     // Builds the window from the stored layout named after the class.
     void InitInheritedComponent(const PublishedClass &published);
 
-private:
+  private:
     void ApplyFrame();
     void ApplyConstraints();
     void FocusFirstControl();

@@ -15,7 +15,9 @@ const PropertyTable &TLabel::Properties() {
     return table;
 }
 
-AnsiString TLabel::GetCaption() const { return FromScreen(static_cast<QLabel *>(Widget())->text()); }
+AnsiString TLabel::GetCaption() const {
+    return FromScreen(static_cast<QLabel *>(Widget())->text());
+}
 
 void TLabel::SetCaption(AnsiString value) {
     static_cast<QLabel *>(Widget())->setText(ToScreen(value));

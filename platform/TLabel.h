@@ -3,7 +3,7 @@
 #include "TControl.h"
 
 class TLabel : public TControl {
-public:
+  public:
     explicit TLabel(TComponent *Owner);
     static const PropertyTable &Properties();
 

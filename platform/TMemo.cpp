@@ -9,19 +9,19 @@
 
 #include <QEvent>
 #include <QPlainTextEdit>
-#include <QTimer>
-#include <functional>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
+#include <functional>
 
 namespace {
 
 class PendingTextWatcher : public QObject {
-public:
+  public:
     PendingTextWatcher(std::function<void()> takeIn, QObject *parent)
         : QObject(parent), takeIn_(std::move(takeIn)) {}
 
-protected:
+  protected:
     bool eventFilter(QObject *, QEvent *event) override {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -41,11 +41,13 @@ protected:
         return false;
     }
 
-private:
+  private:
     std::function<void()> takeIn_;
 };
 
-QPlainTextEdit *Editor(QWidget *widget) { return static_cast<QPlainTextEdit *>(widget); }
+QPlainTextEdit *Editor(QWidget *widget) {
+    return static_cast<QPlainTextEdit *>(widget);
+}
 
 // The document keeps paragraphs apart with U+2029; the program sees CR LF.
 AnsiString FromScreenLines(const QString &raw) {
@@ -75,9 +77,15 @@ QString ToScreenLines(std::string_view crlfText) {
 
 } // namespace
 
-AnsiString TStrings::GetText() const { return memo_->ReadText(); }
-void TStrings::SetText(AnsiString value) { memo_->WriteText(std::move(value)); }
-int TStrings::GetCount() const { return memo_->LineCount(); }
+AnsiString TStrings::GetText() const {
+    return memo_->ReadText();
+}
+void TStrings::SetText(AnsiString value) {
+    memo_->WriteText(std::move(value));
+}
+int TStrings::GetCount() const {
+    return memo_->LineCount();
+}
 
 void TStrings::LoadFromFile(const AnsiString &FileName) {
     SetText(AnsiString(ReadWholeFile(FileName)));
@@ -87,7 +95,9 @@ void TStrings::SaveToFile(const AnsiString &FileName) const {
     WriteWholeFile(FileName, memo_->CurrentText());
 }
 
-void TStrings::AppendText(const AnsiString &piece) { memo_->Append(piece); }
+void TStrings::AppendText(const AnsiString &piece) {
+    memo_->Append(piece);
+}
 
 TMemo::TMemo(TComponent *Owner) : TControl(Owner, new QPlainTextEdit) {
     Editor(Widget())->setTabChangesFocus(true);
@@ -118,7 +128,9 @@ void TMemo::SetScrollBars(TScrollStyle value) {
     editor->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-AnsiString TMemo::ReadText() const { return AnsiString(CurrentText()); }
+AnsiString TMemo::ReadText() const {
+    return AnsiString(CurrentText());
+}
 
 const std::string &TMemo::CurrentText() const {
     TakeInPending();

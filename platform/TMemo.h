@@ -11,7 +11,7 @@ enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // A pane's text seen as lines.
 class TStrings : public TObject {
-public:
+  public:
     explicit TStrings(TMemo *memo) : memo_(memo) {}
 
     AnsiString GetText() const;
@@ -30,14 +30,14 @@ public:
     Property<TStrings, AnsiString, &TStrings::GetText, &TStrings::SetText> Text{this};
     ReadOnlyProperty<TStrings, int, &TStrings::GetCount> Count{this};
 
-private:
+  private:
     TMemo *memo_;
 };
 
 // A multi-line text pane that keeps its lines unwrapped, with CR LF line
 // breaks in the text the program reads and sets.
 class TMemo : public TControl {
-public:
+  public:
     explicit TMemo(TComponent *Owner);
     static const PropertyTable &Properties();
 
@@ -51,7 +51,7 @@ public:
     int GetMaxCapacity() const { return maxCapacity_; }
     void SetMaxCapacity(int value) { maxCapacity_ = value; }
 
-private:
+  private:
     friend class TStrings;
     AnsiString ReadText() const;
     const std::string &CurrentText() const;

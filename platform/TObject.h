@@ -3,7 +3,7 @@
 #include <functional>
 
 class TObject {
-public:
+  public:
     TObject() = default;
     TObject(const TObject &) = delete;
     TObject &operator=(const TObject &) = delete;

@@ -6,7 +6,9 @@
 #include <algorithm>
 
 namespace {
-QProgressBar *Bar(QWidget *widget) { return static_cast<QProgressBar *>(widget); }
+QProgressBar *Bar(QWidget *widget) {
+    return static_cast<QProgressBar *>(widget);
+}
 } // namespace
 
 TProgressBar::TProgressBar(TComponent *Owner) : TControl(Owner, new ProgressWidget) {
@@ -27,12 +29,22 @@ const PropertyTable &TProgressBar::Properties() {
     return table;
 }
 
-int TProgressBar::GetMin() const { return Bar(Widget())->minimum(); }
-int TProgressBar::GetMax() const { return Bar(Widget())->maximum(); }
-int TProgressBar::GetPosition() const { return Bar(Widget())->value(); }
+int TProgressBar::GetMin() const {
+    return Bar(Widget())->minimum();
+}
+int TProgressBar::GetMax() const {
+    return Bar(Widget())->maximum();
+}
+int TProgressBar::GetPosition() const {
+    return Bar(Widget())->value();
+}
 
-void TProgressBar::SetMin(int value) { Bar(Widget())->setMinimum(value); }
-void TProgressBar::SetMax(int value) { Bar(Widget())->setMaximum(value); }
+void TProgressBar::SetMin(int value) {
+    Bar(Widget())->setMinimum(value);
+}
+void TProgressBar::SetMax(int value) {
+    Bar(Widget())->setMaximum(value);
+}
 
 void TProgressBar::SetPosition(int value) {
     QProgressBar *bar = Bar(Widget());

@@ -3,7 +3,7 @@
 #include "TControl.h"
 
 class TProgressBar : public TControl {
-public:
+  public:
     explicit TProgressBar(TComponent *Owner);
     static const PropertyTable &Properties();
 
@@ -17,6 +17,6 @@ public:
 
     Property<TProgressBar, int, &TProgressBar::GetMin, &TProgressBar::SetMin> Min{this};
     Property<TProgressBar, int, &TProgressBar::GetMax, &TProgressBar::SetMax> Max{this};
-    Property<TProgressBar, int, &TProgressBar::GetPosition, &TProgressBar::SetPosition>
-        Position{this};
+    Property<TProgressBar, int, &TProgressBar::GetPosition, &TProgressBar::SetPosition> Position{
+        this};
 };

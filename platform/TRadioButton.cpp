@@ -10,7 +10,9 @@
 
 namespace {
 
-QRadioButton *Radio(QWidget *widget) { return static_cast<QRadioButton *>(widget); }
+QRadioButton *Radio(QWidget *widget) {
+    return static_cast<QRadioButton *>(widget);
+}
 
 bool AnyChecked(const TWinControl *container) {
     for (TControl *control : container->Controls())
@@ -40,11 +42,17 @@ const PropertyTable &TRadioButton::Properties() {
     return table;
 }
 
-AnsiString TRadioButton::GetCaption() const { return FromScreen(Radio(Widget())->text()); }
+AnsiString TRadioButton::GetCaption() const {
+    return FromScreen(Radio(Widget())->text());
+}
 
-void TRadioButton::SetCaption(AnsiString value) { Radio(Widget())->setText(ToScreen(value)); }
+void TRadioButton::SetCaption(AnsiString value) {
+    Radio(Widget())->setText(ToScreen(value));
+}
 
-bool TRadioButton::GetChecked() const { return Radio(Widget())->isChecked(); }
+bool TRadioButton::GetChecked() const {
+    return Radio(Widget())->isChecked();
+}
 
 void TRadioButton::SetChecked(bool value) {
     // Only the user's choice runs the handler.
@@ -53,7 +61,9 @@ void TRadioButton::SetChecked(bool value) {
     UpdateTabStops();
 }
 
-void TRadioButton::Loaded() { UpdateTabStops(); }
+void TRadioButton::Loaded() {
+    UpdateTabStops();
+}
 
 // Tab reaches a group of options only at the checked one.
 void TRadioButton::UpdateTabStops() {
@@ -61,7 +71,6 @@ void TRadioButton::UpdateTabStops() {
         return;
     for (TControl *control : GetParent()->Controls())
         if (auto *radio = dynamic_cast<TRadioButton *>(control))
-            radio->Widget()->setFocusPolicy(radio->GetChecked() || !AnyChecked(GetParent())
-                                                ? Qt::StrongFocus
-                                                : Qt::ClickFocus);
+            radio->Widget()->setFocusPolicy(
+                radio->GetChecked() || !AnyChecked(GetParent()) ? Qt::StrongFocus : Qt::ClickFocus);
 }

@@ -5,7 +5,7 @@
 // An option among the radio buttons of the same container: checking one
 // unchecks the others.
 class TRadioButton : public TControl {
-public:
+  public:
     explicit TRadioButton(TComponent *Owner);
     static const PropertyTable &Properties();
 
@@ -23,6 +23,6 @@ public:
 
     void Loaded() override;
 
-private:
+  private:
     void UpdateTabStops();
 };

@@ -4,9 +4,8 @@
 
 std::vector<TControl *> TWinControl::TabSequence() const {
     std::vector<TControl *> ordered(controls_);
-    std::stable_sort(ordered.begin(), ordered.end(), [](TControl *a, TControl *b) {
-        return a->GetTabOrder() < b->GetTabOrder();
-    });
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](TControl *a, TControl *b) { return a->GetTabOrder() < b->GetTabOrder(); });
     std::vector<TControl *> sequence;
     for (TControl *control : ordered) {
         sequence.push_back(control);

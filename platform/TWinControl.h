@@ -6,7 +6,7 @@
 
 // A control that holds other controls: a window or a group box.
 class TWinControl : public TControl {
-public:
+  public:
     const std::vector<TControl *> &Controls() const { return controls_; }
 
     // The controls in the order the Tab key visits them, nested ones after
@@ -16,11 +16,11 @@ public:
     // Where child widgets go.
     virtual QWidget *ClientWidget() const { return Widget(); }
 
-protected:
+  protected:
     using TControl::TControl;
     void ParentFontChanged() override;
 
-private:
+  private:
     friend class TControl;
     void AddControl(TControl *control) { controls_.push_back(control); }
     void RemoveControl(TControl *control);

@@ -10,7 +10,7 @@
 // The main window: the playlist on the left, the list on the right, and the
 // commands between them.
 class TForm1 : public TForm {
-public: // published: filled in and bound by the stored layout TFORM1
+  public: // published: filled in and bound by the stored layout TFORM1
     TButton *Button1 = nullptr;
     TButton *Button2 = nullptr;
     TMemo *Memo1 = nullptr;
@@ -28,14 +28,14 @@ public: // published: filled in and bound by the stored layout TFORM1
     void Button5Click(TObject *Sender);
     void Button4Click(TObject *Sender);
 
-public:
+  public:
     explicit TForm1(TComponent *Owner);
     static const PublishedClass &Published();
 
     // Playlist characters per one step of the progress bar, set by each Load.
     int ProgressStep = 0;
 
-private:
+  private:
     int CharacterCount = 0;
 };
 

@@ -8,7 +8,7 @@
 // is dropped and the first Ctrl-Z ends the text. Load counts through it and
 // the converter scans through it, so both see the same characters.
 class PlaylistStream {
-public:
+  public:
     void Open(const AnsiString &fileName);
     bool IsOpen() const { return open_; }
     // The next character, or false when none is left. A stream whose file
@@ -18,7 +18,7 @@ public:
     bool AtEnd() const { return atEnd_; }
     void Close();
 
-private:
+  private:
     std::filebuf file_; // buffered: one character costs no system call
     bool open_ = false;
     bool atEnd_ = false;

@@ -9,10 +9,14 @@ TForm3 *Form3;
 
 namespace {
 
-void AppendToList(const AnsiString &piece) { Form1->Memo2->Lines->AppendText(piece); }
+void AppendToList(const AnsiString &piece) {
+    Form1->Memo2->Lines->AppendText(piece);
+}
 
 // Numbers run on past the largest one to the smallest, as 32-bit ones do.
-int Following(int number) { return static_cast<int>(static_cast<unsigned>(number) + 1u); }
+int Following(int number) {
+    return static_cast<int>(static_cast<unsigned>(number) + 1u);
+}
 
 bool EndsWithLineBreak(const AnsiString &text) {
     return text.Length() >= 2 && text[text.Length() - 1] == '\r' && text[text.Length()] == '\n';
@@ -39,7 +43,9 @@ const PublishedClass &TForm3::Published() {
     return published;
 }
 
-TForm3::TForm3(TComponent *Owner) : TForm(Owner) { InitInheritedComponent(Published()); }
+TForm3::TForm3(TComponent *Owner) : TForm(Owner) {
+    InitInheritedComponent(Published());
+}
 
 // OK: the conversion.
 void TForm3::Button1Click(TObject *) {
@@ -140,9 +146,15 @@ void TForm3::FormActivate(TObject *) {
         RadioButton2->Enabled = true;
 }
 
-void TForm3::RadioButton1Click(TObject *) { CSpinEdit1->Enabled = true; }
+void TForm3::RadioButton1Click(TObject *) {
+    CSpinEdit1->Enabled = true;
+}
 
-void TForm3::RadioButton2Click(TObject *) { CSpinEdit1->Enabled = false; }
+void TForm3::RadioButton2Click(TObject *) {
+    CSpinEdit1->Enabled = false;
+}
 
 // Cancel
-void TForm3::Button2Click(TObject *) { Close(); }
+void TForm3::Button2Click(TObject *) {
+    Close();
+}

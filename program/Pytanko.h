@@ -11,7 +11,7 @@ class PlaylistStream;
 // The conversion options window, which also holds the converter: it turns
 // the loaded playlist into numbered lines in the main window's list pane.
 class TForm3 : public TForm {
-public: // published: filled in and bound by the stored layout TFORM3
+  public: // published: filled in and bound by the stored layout TFORM3
     TLabel *Label1 = nullptr;
     TCSpinEdit *CSpinEdit1 = nullptr;
     TButton *Button1 = nullptr;
@@ -25,11 +25,11 @@ public: // published: filled in and bound by the stored layout TFORM3
     void FormActivate(TObject *Sender);
     void Button2Click(TObject *Sender);
 
-public:
+  public:
     explicit TForm3(TComponent *Owner);
     static const PublishedClass &Published();
 
-private:
+  private:
     void Scan(PlaylistStream &playlist, bool lineBreakFirst);
     bool ReadCounted(PlaylistStream &playlist);
     bool SkipToBackslash(PlaylistStream &playlist);

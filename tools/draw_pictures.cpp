@@ -38,7 +38,9 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QString &message) { throw std::runtime_error(message.toStdString()); }
+[[noreturn]] void Fail(const QString &message) {
+    throw std::runtime_error(message.toStdString());
+}
 
 // The three colours of the lettered bitmaps: the window's grey, blue for
 // the words up to the colon, light blue for what follows them.
@@ -67,7 +69,8 @@ QString LoadFont(const FontFile &file) {
         Fail(QStringLiteral("missing font file %1 (install the Debian package %2)")
                  .arg(path, QString::fromLatin1(file.package)));
     const int id = QFontDatabase::addApplicationFont(path);
-    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    const QStringList families =
+        id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty())
         Fail(QStringLiteral("Qt cannot load the font file %1").arg(path));
     return families.first();
@@ -118,7 +121,7 @@ std::uint32_t GetU32(const QByteArray &in, qsizetype at) {
     return GetU16(in, at) | GetU16(in, at + 2) << 16;
 }
 
-constexpr std::uint32_t InfoHeaderSize = 40;  // BITMAPINFOHEADER
+constexpr std::uint32_t InfoHeaderSize = 40;   // BITMAPINFOHEADER
 constexpr std::uint32_t PixelsPerMetre = 3780; // 96 dots per inch
 
 // A BITMAPINFOHEADER with no compression and no palette.
@@ -294,7 +297,9 @@ void CheckBmp(const QString &path, const QImage &drawn, const QSet<QRgb> &allowe
     if (read != drawn.convertToFormat(QImage::Format_RGB32))
         Fail(QStringLiteral("%1 reads back different from what was drawn").arg(path));
     if (Colours(read) != allowed)
-        Fail(QStringLiteral("%1 has %2 colours, not the 3 it should").arg(path).arg(Colours(read).size()));
+        Fail(QStringLiteral("%1 has %2 colours, not the 3 it should")
+                 .arg(path)
+                 .arg(Colours(read).size()));
     // the lettering is centred from top to bottom, clear of both edges
     int top = -1;
     int bottom = -1;
@@ -343,13 +348,17 @@ void CheckJpeg(const QString &path, QSize size) {
         const qsizetype length = qsizetype(at(i + 2) << 8 | at(i + 3));
         if (length < 2 || i + 2 + length > d.size())
             Fail(QStringLiteral("%1: segment runs past the end").arg(path));
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+            marker != 0xCC) {
             if (marker == 0xC0) {
                 ++baseline;
                 const int height = int(at(i + 5) << 8 | at(i + 6));
                 const int width = int(at(i + 7) << 8 | at(i + 8));
                 if (QSize(width, height) != size)
-                    Fail(QStringLiteral("%1: the frame is %2 x %3").arg(path).arg(width).arg(height));
+                    Fail(QStringLiteral("%1: the frame is %2 x %3")
+                             .arg(path)
+                             .arg(width)
+                             .arg(height));
             } else {
                 ++otherFrames;
             }
@@ -394,9 +403,12 @@ void CheckIco(const QString &path, const std::vector<QImage> &drawn) {
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 const bool clear = bytes[colours + (qsizetype(y) * size + x) * 4 + 3] == 0;
-                const bool masked = (std::uint8_t(bytes[mask + y * maskRow + x / 8]) >> (7 - x % 8)) & 1;
+                const bool masked =
+                    (std::uint8_t(bytes[mask + y * maskRow + x / 8]) >> (7 - x % 8)) & 1;
                 if (clear != masked)
-                    Fail(QStringLiteral("%1: the %2 pixel mask disagrees with the alpha").arg(path).arg(size));
+                    Fail(QStringLiteral("%1: the %2 pixel mask disagrees with the alpha")
+                             .arg(path)
+                             .arg(size));
             }
     }
     QImageReader reader(path, "ico");
@@ -414,7 +426,11 @@ void CheckIco(const QString &path, const std::vector<QImage> &drawn) {
                 const QRgb a = want.pixel(x, y);
                 const QRgb b = read.pixel(x, y);
                 if (qAlpha(a) != qAlpha(b) || (qAlpha(a) != 0 && a != b))
-                    Fail(QStringLiteral("picture %1 of %2 differs at %3,%4").arg(n).arg(path).arg(x).arg(y));
+                    Fail(QStringLiteral("picture %1 of %2 differs at %3,%4")
+                             .arg(n)
+                             .arg(path)
+                             .arg(x)
+                             .arg(y));
             }
     }
 }

@@ -5,9 +5,9 @@
 // A push button that Enter presses too, when it has the focus and no
 // modifier is held; Space presses it as every Qt button does.
 class ButtonWidget : public QPushButton {
-public:
+  public:
     using QPushButton::QPushButton;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent *event) override;
 };

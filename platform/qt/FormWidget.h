@@ -7,13 +7,13 @@ class TForm;
 // The top-level widget of a window: it hands the close box and activation
 // to the form, which decides what they mean.
 class FormWidget : public QWidget {
-public:
+  public:
     explicit FormWidget(TForm *form);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
 
-private:
+  private:
     TForm *form_;
 };

@@ -16,8 +16,8 @@ void ProgressWidget::paintEvent(QPaintEvent *) {
     const int range = maximum() - minimum();
     if (range <= 0 || well.width() <= 0)
         return;
-    const int filled = static_cast<int>(static_cast<long long>(well.width()) *
-                                        (value() - minimum()) / range);
+    const int filled =
+        static_cast<int>(static_cast<long long>(well.width()) * (value() - minimum()) / range);
     const int block = std::max(2, well.height() * 2 / 3);
     const int gap = 2;
     const QColor colour = palette().color(QPalette::Highlight);

@@ -5,9 +5,9 @@
 // A progress bar drawn the classic way: a sunken well that fills with
 // separate blocks rather than one smooth band.
 class ProgressWidget : public QProgressBar {
-public:
+  public:
     using QProgressBar::QProgressBar;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
 };

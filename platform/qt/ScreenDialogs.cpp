@@ -23,7 +23,7 @@ QStringList NameFilters(const AnsiString &filter) {
 }
 
 class ScreenDialogs : public DialogHost {
-public:
+  public:
     void ShowMessageBox(const AnsiString &text, const AnsiString &caption,
                         MessageIcon icon) override {
         QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
@@ -64,7 +64,9 @@ DialogHost *currentHost = &screenDialogs;
 
 } // namespace
 
-DialogHost &CurrentDialogHost() { return *currentHost; }
+DialogHost &CurrentDialogHost() {
+    return *currentHost;
+}
 
 DialogHost *SetDialogHost(DialogHost *host) {
     DialogHost *previous = currentHost;

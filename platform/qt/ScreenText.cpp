@@ -10,7 +10,9 @@ QString ToScreen(std::string_view bytes) {
     return text;
 }
 
-QString ToScreen(const AnsiString &text) { return ToScreen(text.View()); }
+QString ToScreen(const AnsiString &text) {
+    return ToScreen(text.View());
+}
 
 AnsiString FromScreen(const QString &text) {
     std::string bytes(static_cast<size_t>(text.size()), '\0');

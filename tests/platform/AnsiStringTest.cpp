@@ -1,10 +1,10 @@
 #include "AnsiString.h"
+#include "Qt.h"
 #include "TEdit.h"
 #include "TForm.h"
 #include "TMemo.h"
 #include "TestApplication.h"
 #include "qt/ScreenText.h"
-#include "Qt.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,9 @@ TEST(AnsiString, PolishLiteralsBecomeWindows1250Bytes) {
 
 TEST(AnsiString, ShowsPolishLettersAndTheEuroOnScreen) {
     EXPECT_EQ(ToScreen(AnsiString("Zapisz  list\xEA \x80")), Utf8(u8"Zapisz  listę €"));
-    EXPECT_EQ(FromScreen(Utf8(u8"Skończyłem")), AnsiString("Sko\xF1" "czy\xB3" "em"));
+    EXPECT_EQ(FromScreen(Utf8(u8"Skończyłem")), AnsiString("Sko\xF1"
+                                                           "czy\xB3"
+                                                           "em"));
 }
 
 TEST(AnsiString, EveryByteSurvivesTheScreenAndBack) {
@@ -48,7 +50,7 @@ TEST(AnsiString, JoinsAndComparesBytes) {
 }
 
 class ControlsKeepBytes : public ::testing::Test {
-protected:
+  protected:
     TestApplication app;
     TForm form{nullptr};
 };

@@ -1,9 +1,9 @@
 #include "FakeDialogs.h"
 #include "ModalAnswer.h"
+#include "Qt.h"
 #include "TApplication.h"
 #include "TForm.h"
 #include "TestApplication.h"
-#include "Qt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,7 +16,7 @@ namespace {
 // A window whose constructor can be told to fail, and which notes what its
 // global reference held while it was being constructed.
 class TProbeForm : public TForm {
-public:
+  public:
     explicit TProbeForm(TComponent *Owner) : TForm(Owner) {
         SeenInConstructor = Reference;
         if (FailNext)
@@ -28,7 +28,7 @@ public:
 };
 
 class ApplicationObject : public ::testing::Test {
-protected:
+  protected:
     ~ApplicationObject() override {
         app->DestroyForms();
         TProbeForm::Reference = nullptr;

@@ -1,5 +1,5 @@
-#include "Exceptions.h"
 #include "FormReader.h"
+#include "Exceptions.h"
 #include "TButton.h"
 #include "TEdit.h"
 #include "TForm.h"
@@ -12,18 +12,18 @@ namespace {
 
 // A window class for layouts given as text.
 class TSample : public TForm {
-public:
+  public:
     explicit TSample(TComponent *Owner) : TForm(Owner) {}
     void Read(const std::string &layout) {
         ApplyForm(*this, Published(), ParseForm(layout, "TSAMPLE"), "TSAMPLE");
     }
     static const PublishedClass &Published() {
-        static const PublishedClass published("TSample", {
-                                                             Publish("Button1", &TSample::Button1),
-                                                             Publish("Edit1", &TSample::Edit1),
-                                                             Publish("Button1Click",
-                                                                     &TSample::Button1Click),
-                                                         });
+        static const PublishedClass published("TSample",
+                                              {
+                                                  Publish("Button1", &TSample::Button1),
+                                                  Publish("Edit1", &TSample::Edit1),
+                                                  Publish("Button1Click", &TSample::Button1Click),
+                                              });
         return published;
     }
     void Button1Click(TObject *Sender) { clickedBy = Sender; }
@@ -49,7 +49,7 @@ end
 )";
 
 class Layout : public ::testing::Test {
-protected:
+  protected:
     TestApplication app;
     TSample form{nullptr};
 };
@@ -99,26 +99,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"class", With("  object Thing1: TWidget\n  end\n"), "line 2: class TWidget"},
         FaultCase{"property", With("  Colour = 1\n"), "line 2: property Colour of TSample"},
-        FaultCase{"field", With("  object Memo9: TMemo\n  end\n"), "line 2: TSample has no field Memo9"},
-        FaultCase{"handler", With("  OnActivate = FormActivate\n"), "line 2: TSample has no handler FormActivate"},
+        FaultCase{"field", With("  object Memo9: TMemo\n  end\n"),
+                  "line 2: TSample has no field Memo9"},
+        FaultCase{"handler", With("  OnActivate = FormActivate\n"),
+                  "line 2: TSample has no handler FormActivate"},
         FaultCase{"field kind", "object Sample1: TSample\n  object Button1: TEdit\n  end\nend\n",
                   "field Button1 is not a TEdit"},
-        FaultCase{"missing field", "object Sample1: TSample\n  object Button1: TButton\n  end\nend\n",
+        FaultCase{"missing field",
+                  "object Sample1: TSample\n  object Button1: TButton\n  end\nend\n",
                   "the layout has no Edit1"},
         FaultCase{"root class", "object Sample1: TOther\nend\n", "not of TSample"},
         FaultCase{"value kind", With("  Width = 'wide'\n"), "line 2: expected a whole number"},
-        FaultCase{"enum value", With("  Position = poEverywhere\n"), "line 2: invalid value poEverywhere"},
+        FaultCase{"enum value", With("  Position = poEverywhere\n"),
+                  "line 2: invalid value poEverywhere"},
         FaultCase{"twice", With("  object Edit1: TEdit\n  end\n"), "already exists"},
         FaultCase{"unterminated", "object Sample1: TSample\n  Caption = 'open\nend\n",
                   "line 2: unterminated string"},
         FaultCase{"no end", "object Sample1: TSample\n  Width = 5\n", "missing end"},
         FaultCase{"trailing", With("") + "end\n", "text after the last end"},
-        FaultCase{"too deep", [] {
+        FaultCase{"too deep",
+                  [] {
                       std::string deep = "object Sample1: TSample\n";
                       for (int i = 0; i < 40; ++i)
                           deep += "object A: TButton\n";
                       return deep;
-                  }(), "nested too deeply"}));
+                  }(),
+                  "nested too deeply"}));
 
 TEST(LayoutText, ReadsNumbersSetsAndBinaryData) {
     const FormObject root = ParseForm(

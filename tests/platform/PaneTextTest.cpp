@@ -1,8 +1,8 @@
 #include "Exceptions.h"
+#include "Qt.h"
 #include "TForm.h"
 #include "TMemo.h"
 #include "TestApplication.h"
-#include "Qt.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -11,7 +11,7 @@
 namespace {
 
 class Pane : public ::testing::Test {
-protected:
+  protected:
     TestApplication app;
     TForm form{nullptr};
     TMemo memo{&form};

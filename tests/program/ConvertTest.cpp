@@ -12,7 +12,7 @@ const AnsiString kEndMessage(u8">> Skończyłem swoją robotę <<");
 // Loads a playlist through the real Load and converts it through the real
 // options window, as the user would with its buttons.
 class Convert : public ProgramWindows {
-protected:
+  protected:
     void Load(const std::string &bytes) {
         playlist = folder.Write("list.m3u", bytes);
         dialogs.answers.push_back(AnsiString(playlist));
@@ -59,15 +59,15 @@ TEST_P(ScanTable, TurnsPathsIntoNumberedNames) {
 INSTANTIATE_TEST_SUITE_P(
     Playlists, ScanTable,
     ::testing::Values(
-        ScanCase{"extended", "#EXTM3U\r\n#EXTINF:215,Artist - Title\r\nC:\\Music\\Artist - Title.mp3\r\n",
+        ScanCase{"extended",
+                 "#EXTM3U\r\n#EXTINF:215,Artist - Title\r\nC:\\Music\\Artist - Title.mp3\r\n",
                  "1. Artist - Title\r\n"},
         ScanCase{"first dot", "C:\\Music\\A.B.C.mp3", "1. A\r\n"},
         ScanCase{"dotted folder", "C:\\My.Music\\Song.mp3", "1. My\r\n2. Song\r\n"},
         ScanCase{"no backslash", "Song.mp3\nC:\\Music\\Next.mp3", "1. Next\r\n"},
         ScanCase{"forward slashes", "C:/Music/Song.mp3", ""},
         ScanCase{"no dot runs on", "C:\\Music\\Song\nC:\\Music\\Next.mp3", "1. Next\r\n"},
-        ScanCase{"name over a line",
-                 "C:\\Music\\Song\n#EXTINF:215,Mr. X\nC:\\Music\\Next.mp3",
+        ScanCase{"name over a line", "C:\\Music\\Song\n#EXTINF:215,Mr. X\nC:\\Music\\Next.mp3",
                  "1. Song\r\n#EXTINF:215,Mr\r\n2. Next\r\n"},
         ScanCase{"empty name", "C:\\Music\\.mp3", "1. \r\n"},
         ScanCase{"first never examined", "\\a.mp3", ""},
@@ -75,8 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"unfinished", "C:\\Music\\Song", ""},
         ScanCase{"NUL left out", std::string("C:\\Music\\So\0ng.mp3", 18), "1. Song\r\n"},
         ScanCase{"empty", "", ""}, ScanCase{"one character", "\\", ""},
-        ScanCase{"Ctrl-Z ends it", "C:\\a.mp3\r\n\x1A" "C:\\b.mp3\r\n", "1. a\r\n"},
-        ScanCase{"Polish bytes", "C:\\Muzyka\\Za\xBF\xF3\xB3\xE6.mp3", "1. Za\xBF\xF3\xB3\xE6\r\n"}));
+        ScanCase{"Ctrl-Z ends it",
+                 "C:\\a.mp3\r\n\x1A"
+                 "C:\\b.mp3\r\n",
+                 "1. a\r\n"},
+        ScanCase{"Polish bytes", "C:\\Muzyka\\Za\xBF\xF3\xB3\xE6.mp3",
+                 "1. Za\xBF\xF3\xB3\xE6\r\n"}));
 
 TEST_F(Convert, NumbersFromTheStartNumberAndRunOnPastTheLargest) {
     Load("C:\\a.mp3\nC:\\b.mp3\nC:\\c.mp3\n");

@@ -8,7 +8,7 @@
 namespace {
 
 class Load : public ProgramWindows {
-protected:
+  protected:
     void LoadAnswering(std::optional<AnsiString> answer) {
         dialogs.answers.push_back(std::move(answer));
         Form1->Button1->Enabled = true;

@@ -2,8 +2,8 @@
 #include "O_Programie.h"
 #include "ProgramWindows.h"
 #include "Pytanko.h"
-#include "qt/ScreenText.h"
 #include "Qt.h"
+#include "qt/ScreenText.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -16,7 +16,6 @@
 namespace {
 
 using MainWindow = ProgramWindows;
-
 
 struct ControlRow {
     const char *name;
@@ -131,10 +130,12 @@ TEST_F(MainWindow, ConvertAndAboutTwiceLeaveOneWindowEachInFront) {
         Form1->Button2->Enabled = true;
         QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton);
         EXPECT_TRUE(Form3->Visible);
-        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form3->Widget(); }));
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activeWindow() == Form3->Widget(); }));
         QTest::mouseClick(Form1->Button4->Widget(), Qt::LeftButton);
         EXPECT_TRUE(Form2->Visible);
-        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form2->Widget(); }));
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activeWindow() == Form2->Widget(); }));
     }
     int options = 0;
     int about = 0;

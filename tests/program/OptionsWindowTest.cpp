@@ -12,7 +12,6 @@ namespace {
 
 using OptionsWindow = ProgramWindows;
 
-
 TEST_F(OptionsWindow, ControlsAreWhereTheLayoutPutsThem) {
     struct Row {
         const char *name;
@@ -21,7 +20,8 @@ TEST_F(OptionsWindow, ControlsAreWhereTheLayoutPutsThem) {
         const char8_t *caption;
     };
     const Row rows[] = {
-        {"Label1", typeid(TLabel), 8, 8, 218, 13, u8"Wpisz liczbę od której mam zacząć odlicznie : "},
+        {"Label1", typeid(TLabel), 8, 8, 218, 13,
+         u8"Wpisz liczbę od której mam zacząć odlicznie : "},
         {"Label2", typeid(TLabel), 8, 72, 90, 13, u8"Zarządznie listą"},
         {"CSpinEdit1", typeid(TCSpinEdit), 48, 32, 121, 22, u8"1"},
         {"Button1", typeid(TButton), 8, 152, 75, 25, u8"OK"},
@@ -158,7 +158,8 @@ TEST_F(OptionsWindow, OkReceivesTheValueAfterTheFieldIsLeft) {
     for (const auto &[typed, list] : {std::pair{"-5", "1. a\r\n"}, std::pair{"$10", "16. a\r\n"}}) {
         ShowActive(Form1);
         Form1->Button2->Click();
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form3->Widget(); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activeWindow() == Form3->Widget(); }));
         QWidget *field = Form3->CSpinEdit1->Widget()->focusProxy();
         if (!field)
             field = Form3->CSpinEdit1->Widget();

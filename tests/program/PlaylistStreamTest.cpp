@@ -32,11 +32,16 @@ TEST_P(PlaylistText, YieldsTheBytesLessCarriageReturnsUpToCtrlZ) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PlaylistText,
-    ::testing::Values(StreamCase{"empty", "", ""},
-                      StreamCase{"CR LF", "a\r\nb\r\n", "a\nb\n"},
+    ::testing::Values(StreamCase{"empty", "", ""}, StreamCase{"CR LF", "a\r\nb\r\n", "a\nb\n"},
                       StreamCase{"lone CR", "a\rb\r", "ab"},
-                      StreamCase{"Ctrl-Z in the middle", "ab\x1A" "cd\x1A", "ab"},
-                      StreamCase{"Ctrl-Z first", "\x1A" "abc", ""},
+                      StreamCase{"Ctrl-Z in the middle",
+                                 "ab\x1A"
+                                 "cd\x1A",
+                                 "ab"},
+                      StreamCase{"Ctrl-Z first",
+                                 "\x1A"
+                                 "abc",
+                                 ""},
                       StreamCase{"NUL and tab", std::string("a\0\tb", 4), std::string("a\0\tb", 4)},
                       StreamCase{"bytes above 127", "\x80\xB9\xFF", "\x80\xB9\xFF"}));
 

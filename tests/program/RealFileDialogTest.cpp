@@ -2,14 +2,14 @@
 // into its file-name field, Enter.
 #include "List.h"
 #include "ModalAnswer.h"
-#include "TestApplication.h"
-#include "TempFolder.h"
-#include "Qt.h"
 #include "O_Programie.h"
 #include "Pytanko.h"
+#include "Qt.h"
+#include "TempFolder.h"
+#include "TestApplication.h"
 
-#include <QFileDialog>
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -18,7 +18,7 @@
 namespace {
 
 class RealFileDialog : public ::testing::Test {
-protected:
+  protected:
     RealFileDialog() {
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         app->CreateForm(Form1);

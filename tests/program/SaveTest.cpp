@@ -10,7 +10,7 @@
 namespace {
 
 class SaveList : public ProgramWindows {
-protected:
+  protected:
     void SaveAnswering(std::optional<AnsiString> answer) {
         dialogs.answers.push_back(std::move(answer));
         Form1->Button3->Enabled = true;
@@ -21,7 +21,8 @@ protected:
 };
 
 TEST_F(SaveList, WritesThePaneByteForByte) {
-    const std::string list = "1. Artist - Title\r\n2. Za\xBF\xF3\xB3\xE6 g\xEA\x9C" "l\xB9 ja\x9F\xF1\r\n";
+    const std::string list = "1. Artist - Title\r\n2. Za\xBF\xF3\xB3\xE6 g\xEA\x9C"
+                             "l\xB9 ja\x9F\xF1\r\n";
     Form1->Memo2->Lines->Text = AnsiString(list);
     const std::string path = folder.Path("Listka.txt");
     SaveAnswering(AnsiString(path));

@@ -9,7 +9,7 @@
 // Answers the program's dialogs in place of the user and remembers what
 // they showed.
 class FakeDialogs : public DialogHost {
-public:
+  public:
     struct Message {
         AnsiString text;
         AnsiString caption;
@@ -41,6 +41,6 @@ public:
     std::vector<FileDialogRequest> requests;
     std::vector<Message> messages;
 
-private:
+  private:
     DialogHost *previous_;
 };

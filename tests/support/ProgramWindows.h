@@ -14,7 +14,7 @@ void ShowActive(TForm *form);
 // The program's three windows, created as at start-up, with the dialogs
 // answered by a stand-in.
 class ProgramWindows : public ::testing::Test {
-protected:
+  protected:
     ProgramWindows();
     ~ProgramWindows() override;
 

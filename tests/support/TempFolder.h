@@ -9,7 +9,7 @@
 
 // A folder of its own for one test, removed with everything in it.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "korvatin-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
@@ -45,6 +45,6 @@ public:
         return names;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };

@@ -5,7 +5,7 @@
 // A fresh application object for one test, in place of the process's own;
 // its windows are destroyed with it.
 class TestApplication {
-public:
+  public:
     TestApplication() : previous_(Application) {
         Application = &application_;
         application_.Initialize();
@@ -18,7 +18,7 @@ public:
     TApplication *operator->() { return &application_; }
     TApplication *Object() { return &application_; }
 
-private:
+  private:
     TApplication *previous_;
     TApplication application_;
 };
