@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace {
 
@@ -29,6 +30,15 @@ class ScreenDialogs : public DialogHost {
         QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                         ToScreen(caption), ToScreen(text), QMessageBox::Ok);
         box.setWindowModality(Qt::ApplicationModal);
+        // Centred on the screen once it has its size, whichever window is active.
+        QMetaObject::invokeMethod(
+            &box,
+            [&box] {
+                const QRect screen = box.screen()->availableGeometry();
+                const QRect frame = box.frameGeometry();
+                box.move(screen.center() - QPoint(frame.width() / 2, frame.height() / 2));
+            },
+            Qt::QueuedConnection);
         box.exec();
     }
 

@@ -1,3 +1,4 @@
+#include "Dialogs.h"
 #include "FakeDialogs.h"
 #include "ModalAnswer.h"
 #include "Qt.h"
@@ -8,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -206,6 +208,32 @@ TEST(RealExceptionReport, IsAnErrorBoxWithTheTitleAndOneOkButton) {
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(buttons, 1);
     EXPECT_TRUE(appModal);
+}
+
+TEST(RealMessage, IsCentredWithTheTitleAndOneOkButtonAndNoIcon) {
+    TestApplication app;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    int buttons = 0;
+    QPoint centre;
+    AnswerNextModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        QApplication::processEvents(); // the box places itself once shown
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = static_cast<int>(box->buttons().size());
+        centre = box->frameGeometry().center();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ShowMessage(AnsiString(u8">> Skończyłem swoją robotę <<"));
+    EXPECT_EQ(title, QString("Korvatin"));
+    EXPECT_EQ(text, Utf8(u8">> Skończyłem swoją robotę <<"));
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+    EXPECT_EQ(buttons, 1);
+    const QPoint screen = QApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((centre - screen).manhattanLength(), 2); // whole-pixel rounding
 }
 
 } // namespace
