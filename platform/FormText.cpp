@@ -2,6 +2,7 @@
 
 #include "Cp1250.h"
 #include "Exceptions.h"
+#include "HexDigit.h"
 
 #include <cctype>
 #include <limits>
@@ -235,16 +236,6 @@ class Parser {
     static bool IsNameChar(char c, bool first) {
         const auto u = static_cast<unsigned char>(c);
         return std::isalpha(u) || c == '_' || (!first && std::isdigit(u));
-    }
-
-    static int HexDigit(char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
     }
 
     std::string_view text_;

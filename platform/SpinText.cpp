@@ -1,5 +1,7 @@
 #include "SpinText.h"
 
+#include "HexDigit.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -9,16 +11,6 @@ namespace spin_text {
 namespace {
 
 constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
-
-int HexDigit(char ch) {
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
 
 std::optional<int> ReadHex(std::string_view digits) {
     if (digits.empty() || digits.size() > 8)
