@@ -4,6 +4,8 @@
 #include "TCSpinEdit.h"
 #include "TEdit.h"
 #include "TFileDialog.h"
+#include "TGroupBox.h"
+#include "TImage.h"
 #include "TLabel.h"
 #include "TMemo.h"
 #include "TProgressBar.h"
@@ -13,7 +15,9 @@
 
 namespace {
 
-template <class T> TComponent *Create(TComponent *owner) { return new T(owner); }
+template <class T> TComponent *Create(TComponent *owner) {
+    return new T(owner);
+}
 
 template <class T> constexpr ComponentClass Register(const char *name) {
     return {name, &Create<T>, &T::Properties};
@@ -23,6 +27,8 @@ const std::array kClasses = {
     Register<TButton>("TButton"),
     Register<TCSpinEdit>("TCSpinEdit"),
     Register<TEdit>("TEdit"),
+    Register<TGroupBox>("TGroupBox"),
+    Register<TImage>("TImage"),
     Register<TLabel>("TLabel"),
     Register<TMemo>("TMemo"),
     Register<TProgressBar>("TProgressBar"),

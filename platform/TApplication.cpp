@@ -6,6 +6,7 @@
 #include "qt/ScreenText.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,14 @@ AnsiString ReportText(const AnsiString &message) {
     return message;
 }
 
+// The executable's resource MAINICON is the program's icon, which every
+// window and the task bar show; without one the desktop's own stays.
+void UseProgramIcon() {
+    const QIcon icon(QStringLiteral(":/icons/MAINICON"));
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
+}
+
 } // namespace
 
 TApplication *Application = nullptr;
@@ -56,6 +65,7 @@ void TApplication::Initialize() {
     ownScreen_ = new QApplication(argumentCount, arguments);
     QApplication::setQuitOnLastWindowClosed(false);
     InstallClassicLook();
+    UseProgramIcon();
 }
 
 void TApplication::DestroyForms() {

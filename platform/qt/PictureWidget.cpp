@@ -1,0 +1,14 @@
+#include "qt/PictureWidget.h"
+
+#include <QPainter>
+
+void PictureWidget::SetPicture(QImage picture) {
+    picture_ = std::move(picture);
+    updateGeometry();
+    update();
+}
+
+void PictureWidget::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_);
+}
