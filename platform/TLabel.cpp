@@ -11,7 +11,8 @@ TLabel::TLabel(TComponent *Owner) : TControl(Owner, new QLabel) {
 
 const PropertyTable &TLabel::Properties() {
     static const PropertyTable table(&TControl::Properties(),
-                                     {StringProperty("Caption", &TLabel::SetCaption)});
+                                     {StringProperty("Caption", &TLabel::SetCaption),
+                                      BoolProperty("AutoSize", &TLabel::SetAutoSize)});
     return table;
 }
 
@@ -21,4 +22,29 @@ AnsiString TLabel::GetCaption() const {
 
 void TLabel::SetCaption(AnsiString value) {
     static_cast<QLabel *>(Widget())->setText(ToScreen(value));
+    AdjustSize();
+}
+
+void TLabel::SetAutoSize(bool value) {
+    autoSize_ = value;
+    AdjustSize();
+}
+
+void TLabel::SetBounds(int left, int top, int width, int height) {
+    TControl::SetBounds(left, top, width, height);
+    AdjustSize();
+}
+
+void TLabel::ParentFontChanged() {
+    TControl::ParentFontChanged();
+    AdjustSize();
+}
+
+void TLabel::AdjustSize() {
+    if (!autoSize_)
+        return;
+    QWidget *label = Widget();
+    const QSize text = label->sizeHint();
+    if (label->size() != text)
+        label->setGeometry(label->x(), label->y(), text.width(), text.height());
 }

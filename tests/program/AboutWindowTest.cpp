@@ -6,6 +6,7 @@
 #include "qt/PictureWidget.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImageReader>
@@ -58,7 +59,8 @@ TEST_F(AboutWindow, ControlsAreWhereTheLayoutPutsThem) {
         {"Image3", typeid(TImage), "GroupBox1", 20, 23, 165, 82, u8"", true, -1},
         {"GroupBox2", typeid(TGroupBox), "Form2", 312, 8, 201, 121, u8" Logo Firmy ", true, 2},
         {"Image2", typeid(TImage), "GroupBox2", 49, 25, 104, 80, u8"", true, -1},
-        {"Label3", typeid(TLabel), "Form2", 180, 268, 166, 13, u8"Program jest darmowy (freeware).",
+        // The label takes the size of its text in the font on this machine.
+        {"Label3", typeid(TLabel), "Form2", 180, 268, -1, -1, u8"Program jest darmowy (freeware).",
          false, -1},
     };
     for (const Row &row : rows) {
@@ -71,8 +73,14 @@ TEST_F(AboutWindow, ControlsAreWhereTheLayoutPutsThem) {
         EXPECT_EQ(control->Widget()->parentWidget(), control->GetParent()->Widget());
         EXPECT_EQ(control->Left, row.left);
         EXPECT_EQ(control->Top, row.top);
-        EXPECT_EQ(control->Width, row.width);
-        EXPECT_EQ(control->Height, row.height);
+        if (row.width > 0) {
+            EXPECT_EQ(control->Width, row.width);
+            EXPECT_EQ(control->Height, row.height);
+        } else {
+            const QFontMetrics metrics(control->Widget()->font());
+            EXPECT_GE(control->Width, metrics.horizontalAdvance(Utf8(row.caption)));
+            EXPECT_GE(control->Height, metrics.height());
+        }
         EXPECT_EQ(CaptionOf(control), AnsiString(row.caption));
         EXPECT_EQ(control->GetFont(), (TFont{"MS Sans Serif", -11, row.bold}));
         EXPECT_EQ(control->Widget()->font().bold(), row.bold);
