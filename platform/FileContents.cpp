@@ -70,24 +70,51 @@ void WriteInPlace(const std::string &path, std::string_view bytes, const AnsiStr
 
 } // namespace
 
-std::string ReadWholeFile(const AnsiString &fileName) {
+RegularFileReader::RegularFileReader(const AnsiString &fileName) {
     const std::string path = NativeFileName(fileName);
-    // Non-blocking, so that opening a pipe with no writer does not hang.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    // Non-blocking, so that opening a pipe with no writer does not hang; the
+    // check is made on what was opened, so nothing can be swapped in between.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (fd < 0)
+        return;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    size_ = static_cast<size_t>(status.st_size);
+}
+
+RegularFileReader::~RegularFileReader() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+long RegularFileReader::Read(char *buffer, size_t size) {
+    if (fd_ < 0)
+        return -1;
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        return static_cast<long>(got);
+    }
+}
+
+std::string ReadWholeFile(const AnsiString &fileName) {
+    RegularFileReader file(fileName);
+    if (!file.IsOpen())
         throw EFOpenError::ForFile(fileName);
     std::string content;
     // One byte more than the file's size, so that reading to its end needs
     // no second buffer.
-    content.resize(static_cast<size_t>(status.st_size) + 1);
+    content.resize(file.Size() + 1);
     size_t filled = 0;
     for (;;) {
         if (filled == content.size())
             content.resize(content.size() + 65536);
-        const ssize_t got = ::read(file.get(), content.data() + filled, content.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const long got = file.Read(content.data() + filled, content.size() - filled);
         if (got < 0)
             throw EFOpenError::ForFile(fileName);
         if (got == 0)

@@ -2,8 +2,31 @@
 
 #include "AnsiString.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+// A file opened for reading only if it is a regular file, and without ever
+// waiting to open it: a missing or unreadable file, a folder, and a pipe or
+// device (which could block or never end) all leave it closed.
+class RegularFileReader {
+  public:
+    explicit RegularFileReader(const AnsiString &fileName);
+    ~RegularFileReader();
+    RegularFileReader(const RegularFileReader &) = delete;
+    RegularFileReader &operator=(const RegularFileReader &) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // The file's size when it was opened.
+    size_t Size() const { return size_; }
+    // Up to `size` further bytes: how many were read, 0 at the end, and -1
+    // when reading failed.
+    long Read(char *buffer, size_t size);
+
+  private:
+    int fd_ = -1;
+    size_t size_ = 0;
+};
 
 // Reads a whole regular file. Anything else (missing, unreadable, a folder,
 // a pipe or device that could block or never end) raises EFOpenError.

@@ -84,8 +84,11 @@ void TControl::SetParent(TWinControl *parent) {
     if (parent_)
         parent_->RemoveControl(this);
     parent_ = parent;
-    if (!parent_)
+    if (!parent_) {
+        // Out of the old container's widget too, which would delete it.
+        widget_->setParent(nullptr);
         return;
+    }
     parent_->AddControl(this);
     widget_->setParent(parent_->ClientWidget());
     if (parentFont_)

@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+// The controls it owns go here, while the list they take themselves out of
+// still exists; left to the base class, they would reach into it after its
+// end. A child owned elsewhere is let go, so that it never does either.
+TWinControl::~TWinControl() {
+    DestroyComponents();
+    while (!controls_.empty())
+        controls_.back()->SetParent(nullptr);
+}
+
 std::vector<TControl *> TWinControl::TabSequence() const {
     std::vector<TControl *> ordered(controls_);
     std::stable_sort(ordered.begin(), ordered.end(),

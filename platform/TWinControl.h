@@ -7,6 +7,8 @@
 // A control that holds other controls: a window or a group box.
 class TWinControl : public TControl {
   public:
+    ~TWinControl() override;
+
     const std::vector<TControl *> &Controls() const { return controls_; }
 
     // The controls in the order the Tab key visits them, nested ones after

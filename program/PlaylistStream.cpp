@@ -1,34 +1,51 @@
 #include "PlaylistStream.h"
 
-#include "FileNames.h"
-
 namespace {
 constexpr int kCarriageReturn = 13;
 constexpr int kCtrlZ = 26;
+constexpr size_t kBufferSize = 65536;
 } // namespace
 
 void PlaylistStream::Open(const AnsiString &fileName) {
     atEnd_ = false;
-    open_ = file_.open(NativeFileName(fileName), std::ios::in | std::ios::binary) != nullptr;
+    next_ = filled_ = 0;
+    file_ = std::make_unique<RegularFileReader>(fileName);
+    open_ = file_->IsOpen();
+    if (!open_)
+        file_.reset();
+    else if (buffer_.empty())
+        buffer_.resize(kBufferSize);
+}
+
+// A read that fails part-way ends the text, as its end would.
+bool PlaylistStream::Refill() {
+    const long got = file_->Read(buffer_.data(), buffer_.size());
+    next_ = 0;
+    filled_ = got > 0 ? static_cast<size_t>(got) : 0;
+    return filled_ > 0;
 }
 
 bool PlaylistStream::Read(char &ch) {
     if (atEnd_ || !open_)
         return false;
     for (;;) {
-        const std::filebuf::int_type next = file_.sbumpc();
-        if (next == std::filebuf::traits_type::eof() || next == kCtrlZ) {
+        if (next_ == filled_ && !Refill()) {
+            atEnd_ = true;
+            return false;
+        }
+        const auto next = static_cast<unsigned char>(buffer_[next_++]);
+        if (next == kCtrlZ) {
             atEnd_ = true;
             return false;
         }
         if (next != kCarriageReturn) {
-            ch = std::filebuf::traits_type::to_char_type(next);
+            ch = static_cast<char>(next);
             return true;
         }
     }
 }
 
 void PlaylistStream::Close() {
-    file_.close();
+    file_.reset();
     open_ = false;
 }

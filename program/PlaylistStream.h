@@ -1,14 +1,19 @@
 #pragma once
 
 #include "AnsiString.h"
+#include "FileContents.h"
 
-#include <fstream>
+#include <memory>
+#include <vector>
 
 // A playlist read as 8-bit characters, one per byte: every carriage return
 // is dropped and the first Ctrl-Z ends the text. Load counts through it and
 // the converter scans through it, so both see the same characters.
 class PlaylistStream {
   public:
+    // Only a regular file opens: a folder, a pipe or a device under the
+    // playlist's name is a file that cannot be opened, which no read waits
+    // on and none goes on reading for ever.
     void Open(const AnsiString &fileName);
     bool IsOpen() const { return open_; }
     // The next character, or false when none is left. A stream whose file
@@ -19,7 +24,12 @@ class PlaylistStream {
     void Close();
 
   private:
-    std::filebuf file_; // buffered: one character costs no system call
+    bool Refill();
+
+    std::unique_ptr<RegularFileReader> file_;
+    std::vector<char> buffer_; // one character costs no system call
+    size_t next_ = 0;
+    size_t filled_ = 0;
     bool open_ = false;
     bool atEnd_ = false;
 };

@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -34,8 +36,12 @@ QColor ScreenColor(TColor color) {
 QFont ScreenFont(const TFont &font) {
     QFont screen(ToScreen(font.Name));
     // A negative height is the character height without leading, which is
-    // what a pixel size means to Qt.
-    screen.setPixelSize(font.Height < 0 ? -font.Height : (font.Height > 0 ? font.Height : 11));
+    // what a pixel size means to Qt. The smallest one has no positive
+    // counterpart; it gets the largest size there is.
+    const int height = font.Height == std::numeric_limits<int>::min()
+                           ? std::numeric_limits<int>::max()
+                           : std::abs(font.Height);
+    screen.setPixelSize(height > 0 ? height : 11);
     screen.setBold(font.Bold);
     screen.setItalic(font.Italic);
     screen.setStyleStrategy(QFont::PreferBitmap);

@@ -3,12 +3,14 @@
 #include "ModalAnswer.h"
 #include "Qt.h"
 #include "TApplication.h"
+#include "TButton.h"
 #include "TForm.h"
 #include "TestApplication.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -134,6 +136,23 @@ TEST_F(ApplicationObject, WindowsAreDestroyedLastCreatedFirst) {
         new TNoted(local.Object(), destroyed, "options");
     }
     EXPECT_EQ(destroyed, (std::vector<std::string>{"options", "about", "main"}));
+}
+
+// A window takes the controls it owns with it, and lets go of one it holds
+// but does not own, which lives on apart from it.
+TEST_F(ApplicationObject, DestroyedWindowLetsGoOfAControlItDoesNotOwn) {
+    auto *window = new TForm(nullptr);
+    auto *owned = new TButton(window);
+    owned->SetParent(window);
+    TButton lent(nullptr);
+    lent.SetParent(window);
+    const QPointer<QWidget> ownedWidget = owned->Widget();
+    const QPointer<QWidget> lentWidget = lent.Widget();
+    delete window;
+    EXPECT_TRUE(ownedWidget.isNull());
+    EXPECT_EQ(lent.GetParent(), nullptr);
+    ASSERT_FALSE(lentWidget.isNull());
+    EXPECT_EQ(lentWidget->parentWidget(), nullptr);
 }
 
 struct ReportCase {

@@ -6,6 +6,7 @@
 #include "TMemo.h"
 #include "TestApplication.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,6 +69,26 @@ TEST_F(Layout, BuildsControlsBindsFieldsAndHandlers) {
     EXPECT_FALSE(form.Edit1->Visible);
     form.Button1->Click();
     EXPECT_EQ(form.clickedBy, form.Button1);
+}
+
+// Any height a layout gives a font becomes a pixel size, the extremes too.
+TEST_F(Layout, FontHeightsOfAnySizeBecomePixelSizes) {
+    const struct {
+        const char *height;
+        int pixels;
+    } rows[] = {{"-11", 11},
+                {"13", 13},
+                {"0", 11},
+                {"-2147483648", 2147483647},
+                {"2147483647", 2147483647}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.height);
+        TSample sample(nullptr);
+        sample.Read(std::string("object Sample1: TSample\n  object Button1: TButton\n") +
+                    "    Font.Height = " + row.height +
+                    "\n  end\n  object Edit1: TEdit\n  end\nend\n");
+        EXPECT_EQ(sample.Button1->Widget()->font().pixelSize(), row.pixels);
+    }
 }
 
 struct FaultCase {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct StreamCase {
@@ -56,6 +59,64 @@ TEST(PlaylistTextUnopened, YieldsNothingAndNeverReportsTheEnd) {
         EXPECT_EQ(ch, 'x');
         stream.Close();
     }
+}
+
+// A folder, a pipe with no writer and endless devices are no playlists:
+// they open as files that cannot be opened, and no read waits on them.
+TEST(PlaylistTextUnopened, AnythingButARegularFileIsNotOpened) {
+    TempFolder folder;
+    const std::string directory = folder.Path("folder.m3u");
+    ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
+    const std::string fifo = folder.Path("pipe.m3u");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string link = folder.Path("zero.m3u");
+    ASSERT_EQ(::symlink("/dev/zero", link.c_str()), 0);
+    ::alarm(30); // a stream that waits or reads for ever ends the run
+    for (const std::string &name :
+         {directory, fifo, link, std::string("/dev/zero"), std::string("/dev/null")}) {
+        SCOPED_TRACE(name);
+        PlaylistStream stream;
+        stream.Open(AnsiString(name));
+        EXPECT_FALSE(stream.IsOpen());
+        char ch = 'x';
+        EXPECT_FALSE(stream.Read(ch));
+        EXPECT_FALSE(stream.AtEnd());
+        EXPECT_EQ(ch, 'x');
+    }
+    ::alarm(0);
+}
+
+TEST(PlaylistTextReopened, StartsAfreshOnTheNewFile) {
+    TempFolder folder;
+    PlaylistStream stream;
+    stream.Open(AnsiString(folder.Write("a.m3u", std::string(70000, 'a'))));
+    char ch = 0;
+    ASSERT_TRUE(stream.Read(ch));
+    stream.Open(AnsiString(folder.Write("b.m3u", "b\\x")));
+    std::string read;
+    while (stream.Read(ch))
+        read += ch;
+    EXPECT_EQ(read, "b\\x");
+    stream.Open(AnsiString(folder.Path("missing.m3u")));
+    EXPECT_FALSE(stream.IsOpen());
+    EXPECT_FALSE(stream.Read(ch));
+    EXPECT_FALSE(stream.AtEnd());
+}
+
+TEST(PlaylistTextLong, ReadsPastItsBufferInOneRun) {
+    TempFolder folder;
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes += "C:\\" + std::to_string(i) + ".mp3\r\n";
+    PlaylistStream stream;
+    stream.Open(AnsiString(folder.Write("long.m3u", bytes)));
+    std::string read;
+    char ch = 0;
+    while (stream.Read(ch))
+        read += ch;
+    std::erase(bytes, '\r');
+    EXPECT_EQ(read, bytes);
+    EXPECT_TRUE(stream.AtEnd());
 }
 
 TEST(PlaylistTextNames, OpensFilesWithPolishNames) {

@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,8 +61,12 @@ TEST_F(SaveList, CancelWritesNothingAndKeepsTheProposal) {
 
 TEST_F(SaveList, MissingFolderOrAFolderInTheWayCannotBeCreated) {
     const std::string old = folder.Write("old.txt", "old");
+    // A folder under the list's own name, with a file in it that must stay.
+    const std::string inTheWay = folder.Path("Listka.txt");
+    std::filesystem::create_directory(inTheWay);
+    const std::string inside = folder.Write("Listka.txt/inside.txt", "inside");
     const std::string targets[] = {folder.Path("no/such/list.txt"), old + "/list.txt",
-                                   folder.Path("")};
+                                   folder.Path(""), inTheWay};
     for (const std::string &target : targets) {
         SCOPED_TRACE(target);
         dialogs.messages.clear();
@@ -74,14 +79,39 @@ TEST_F(SaveList, MissingFolderOrAFolderInTheWayCannotBeCreated) {
         EXPECT_EQ(Form1->Memo2->Lines->Text(), AnsiString("1. a\r\n"));
     }
     EXPECT_EQ(TempFolder::Read(old), "old");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.txt"});
+    EXPECT_EQ(TempFolder::Read(inside), "inside");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Listka.txt", "old.txt"}));
 }
 
-TEST_F(SaveList, FullDeviceIsAStreamWriteError) {
-    Form1->Memo2->Lines->Text = "1. a\r\n";
-    SaveAnswering(AnsiString("/dev/full"));
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Stream write error."));
+// A full device takes nothing, and a pipe with no reader must not keep the
+// program waiting; either way the list stays for a save elsewhere.
+TEST_F(SaveList, FullDeviceOrPipeWithNoReaderIsReportedAndTheListStays) {
+    const std::string pipe = folder.Path("pipe.txt");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const std::string link = folder.Path("full.txt");
+    ASSERT_EQ(::symlink("/dev/full", link.c_str()), 0);
+    const struct {
+        std::string target;
+        std::string message;
+    } rows[] = {{"/dev/full", "Stream write error."},
+                {link, "Stream write error."},
+                {pipe, "Cannot create file " + pipe + "."}};
+    ::alarm(60); // a save that waited for a reader would end the run here
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.target);
+        dialogs.messages.clear();
+        Form1->Memo2->Lines->Text = "1. a\r\n";
+        SaveAnswering(AnsiString(row.target));
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, AnsiString(row.message));
+        EXPECT_EQ(Form1->Memo2->Lines->Text(), AnsiString("1. a\r\n"));
+        EXPECT_TRUE(Form1->Button3->Enabled);
+    }
+    ::alarm(0);
+    dialogs.messages.clear();
+    SaveAnswering(AnsiString(folder.Path("list.txt")));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(TempFolder::Read(folder.Path("list.txt")), "1. a\r\n");
 }
 
 // A disk that fills up part-way, made with the limit on file size.

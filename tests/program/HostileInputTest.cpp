@@ -1,0 +1,278 @@
+// Whatever file the user picks, the program goes on: it shows a playlist
+// and makes its list, or says plainly what went wrong, and the list the
+// user had before is still there.
+#include "List.h"
+#include "ProgramWindows.h"
+#include "Pytanko.h"
+#include "TempFolder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const AnsiString kEndMessage(u8">> Skończyłem swoją robotę <<");
+const std::string kKept = "1. kept\r\n"; // the list the user had
+
+// The list a playlist gives, worked out apart from the program: the text
+// ends at the first Ctrl-Z, carriage returns are dropped, the first
+// character is never looked at, and every stretch after a backslash that
+// holds a dot gives "N. " and what stands before that dot, without NULs,
+// with its line feeds shown as CR LF.
+std::string ExpectedList(std::string_view bytes, int first) {
+    std::string text(bytes.substr(0, bytes.find('\x1A')));
+    std::erase(text, '\r');
+    if (!text.empty())
+        text.erase(0, 1);
+    std::string list;
+    int number = first;
+    for (size_t slash = text.find('\\'); slash != std::string::npos;) {
+        const size_t next = text.find('\\', slash + 1);
+        const std::string_view stretch = std::string_view(text).substr(
+            slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
+        const size_t dot = stretch.find('.');
+        if (dot != std::string::npos) {
+            list += std::to_string(number++) + ". ";
+            for (char ch : stretch.substr(0, dot))
+                if (ch == '\n')
+                    list += "\r\n";
+                else if (ch != '\0')
+                    list += ch;
+            list += "\r\n";
+        }
+        slash = next;
+    }
+    return list;
+}
+
+// The playlist pane shows the file up to its first NUL, with every kind of
+// line break as CR LF.
+std::string ExpectedPane(std::string_view bytes) {
+    bytes = bytes.substr(0, bytes.find('\0'));
+    std::string pane;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            pane += "\r\n";
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            pane += bytes[i];
+        }
+    }
+    return pane;
+}
+
+// Bytes a hostile file might hold, NULs, carriage returns and bytes above
+// 127 among them, with a Ctrl-Z three quarters in; the seed is fixed.
+std::string RandomBytes(size_t size) {
+    std::mt19937 random(20240611);
+    const std::string common = std::string("\\\\\\..\n\r") + std::string(1, '\0');
+    std::string bytes(size, '\0');
+    for (char &byte : bytes) {
+        const unsigned draw = random() % 256;
+        byte = draw < 64 ? common[draw % common.size()] : static_cast<char>(random() % 256);
+        if (byte == '\x1A')
+            byte = 'z';
+    }
+    bytes[size * 3 / 4] = '\x1A';
+    return bytes;
+}
+
+std::string ManyEntries(int entries) {
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(entries) * 11);
+    for (int i = 1; i <= entries; ++i)
+        bytes += "\\" + std::to_string(i) + ".m\n";
+    return bytes;
+}
+
+// What becomes of the file after Load and before Convert.
+enum class Then { Stays, Vanishes, BecomesAPipe, BecomesAPipeAndLoadIsCancelled, BecomesZeros };
+
+struct HostileCase {
+    const char *what;
+    // Makes what the open dialog is answered with; the bytes of a regular
+    // file go to `bytes`.
+    std::function<std::string(TempFolder &, std::string &bytes)> make;
+    bool loads = true; // false: Load says it cannot open the file
+    Then then = Then::Stays;
+    int paneCapacity = 0; // of the list pane, when it is to run out
+};
+
+void PrintTo(const HostileCase &c, std::ostream *out) {
+    *out << c.what;
+}
+
+// A playlist made only when its row runs, as the large ones are costly.
+std::function<std::string(TempFolder &, std::string &)>
+Playlist(std::function<std::string()> content) {
+    return [content](TempFolder &folder, std::string &bytes) {
+        bytes = content();
+        return folder.Write("list.m3u", bytes);
+    };
+}
+std::function<std::string(TempFolder &, std::string &)> Playlist(const char *content) {
+    return Playlist([content] { return std::string(content); });
+}
+
+// Equal texts, or where they part; a whole long text would flood the log.
+::testing::AssertionResult SameText(const std::string &actual, const std::string &expected) {
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    const auto parted =
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const size_t at = static_cast<size_t>(parted.first - actual.begin());
+    return ::testing::AssertionFailure()
+           << "sizes " << actual.size() << " and " << expected.size() << ", first difference at "
+           << at << ": \"" << actual.substr(at, 40) << "\" where \"" << expected.substr(at, 40)
+           << "\" was expected";
+}
+
+class HostileInput : public ProgramWindows, public ::testing::WithParamInterface<HostileCase> {
+  protected:
+    void Load(std::optional<AnsiString> answer) {
+        dialogs.answers.push_back(std::move(answer));
+        Form1->Button1->Click();
+    }
+    std::string List() const { return Form1->Memo2->Lines->Text().Bytes(); }
+    std::string CannotOpen() const { return "Cannot open file " + chosen + "."; }
+    // Every message shown, for a failure's report.
+    std::string Shown() const {
+        std::string shown;
+        for (const FakeDialogs::Message &message : dialogs.messages)
+            shown += "[" + message.text.Bytes() + "] ";
+        return shown;
+    }
+
+    TempFolder folder;
+    std::string chosen;
+    std::string bytes;
+};
+
+TEST_P(HostileInput, EndsInADefinedStateAndLosesNothing) {
+    const HostileCase &c = GetParam();
+    chosen = c.make(folder, bytes);
+    Form1->Memo2->Lines->Text = AnsiString(kKept);
+    // A pipe or device that made the program wait or read for ever stops
+    // the run here, long after any file of this size is done with.
+    ::alarm(bytes.size() < (1u << 20) ? 60 : 900);
+
+    Load(AnsiString(chosen));
+    if (!c.loads) {
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, AnsiString(CannotOpen()));
+        EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString());
+        EXPECT_FALSE(Form1->Button2->Enabled); // nothing to convert
+        EXPECT_FALSE(Form1->Button3->Enabled);
+        EXPECT_EQ(List(), kKept);
+        ::alarm(0);
+        return;
+    }
+    ASSERT_TRUE(dialogs.messages.empty()) << Shown();
+    EXPECT_TRUE(SameText(Form1->Memo1->Lines->Text().Bytes(), ExpectedPane(bytes)));
+    ASSERT_TRUE(Form1->Button2->Enabled);
+
+    const std::filesystem::path path(chosen);
+    switch (c.then) {
+    case Then::Stays:
+        break;
+    case Then::Vanishes:
+        std::filesystem::remove(path);
+        break;
+    case Then::BecomesAPipe:
+    case Then::BecomesAPipeAndLoadIsCancelled:
+        std::filesystem::remove(path);
+        ASSERT_EQ(::mkfifo(chosen.c_str(), 0644), 0);
+        break;
+    case Then::BecomesZeros:
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink("/dev/zero", path);
+        break;
+    }
+    if (c.then == Then::BecomesAPipeAndLoadIsCancelled) {
+        Load(std::nullopt); // counts the file again under the same name
+        ASSERT_TRUE(dialogs.messages.empty()) << Shown();
+        ASSERT_TRUE(Form1->Button2->Enabled);
+    }
+    if (c.paneCapacity > 0)
+        Form1->Memo2->SetMaxCapacity(c.paneCapacity);
+
+    Form1->Button2->Click();
+    Form3->RadioButton2->Checked = true; // append, so that the old list stays
+    Form3->Button1->Click();
+    ::alarm(0);
+
+    const std::string whole = kKept + ExpectedList(bytes, 2);
+    if (c.then != Then::Stays) {
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, AnsiString(CannotOpen()));
+        EXPECT_EQ(List(), kKept);
+        EXPECT_FALSE(Form1->Button3->Enabled);
+        EXPECT_TRUE(Form3->Visible); // the options stay open to try again
+    } else if (c.paneCapacity > 0) {
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, AnsiString("Text exceeds memo capacity."));
+        const std::string list = List();
+        EXPECT_EQ(whole.compare(0, list.size(), list), 0) << "not the start of the list";
+        EXPECT_LE(list.size(), static_cast<size_t>(c.paneCapacity));
+        EXPECT_GT(list.size() + 16, static_cast<size_t>(c.paneCapacity)); // stopped at the edge
+        EXPECT_FALSE(Form3->Visible);
+    } else {
+        ASSERT_EQ(dialogs.messages.size(), 1u) << Shown();
+        EXPECT_EQ(dialogs.messages[0].text, kEndMessage);
+        EXPECT_TRUE(SameText(List(), whole));
+        EXPECT_TRUE(Form1->Button3->Enabled);
+        EXPECT_FALSE(Form3->Visible);
+    }
+    // The playlist stays shown.
+    EXPECT_TRUE(SameText(Form1->Memo1->Lines->Text().Bytes(), ExpectedPane(bytes)));
+}
+
+std::string SpecialFile(TempFolder &folder, const char *kind) {
+    const std::string path = folder.Path("list.m3u");
+    if (std::string(kind) == "folder")
+        std::filesystem::create_directory(path);
+    else if (std::string(kind) == "pipe")
+        ::mkfifo(path.c_str(), 0644);
+    else
+        std::filesystem::create_symlink(kind, path);
+    return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileInput,
+    ::testing::Values(
+        HostileCase{"empty", Playlist("")}, HostileCase{"one_character", Playlist("\\")},
+        HostileCase{"random_bytes", Playlist([] { return RandomBytes(1 << 16); })},
+        HostileCase{"one_20_MB_line", Playlist([] {
+                        return "C:\\Muzyka\\" + std::string(20 << 20, '\xB9') + ".mp3";
+                    })},
+        HostileCase{"two_million_entries", Playlist([] { return ManyEntries(2000000); })},
+        HostileCase{"a_folder",
+                    [](TempFolder &folder, std::string &) { return SpecialFile(folder, "folder"); },
+                    false},
+        HostileCase{"a_pipe_with_no_writer",
+                    [](TempFolder &folder, std::string &) { return SpecialFile(folder, "pipe"); },
+                    false},
+        HostileCase{
+            "a_device_that_never_ends",
+            [](TempFolder &folder, std::string &) { return SpecialFile(folder, "/dev/zero"); },
+            false},
+        HostileCase{
+            "an_empty_device",
+            [](TempFolder &folder, std::string &) { return SpecialFile(folder, "/dev/null"); },
+            false},
+        HostileCase{"gone_before_convert", Playlist("C:\\a.mp3\n"), true, Then::Vanishes},
+        HostileCase{"a_pipe_by_convert", Playlist("C:\\a.mp3\n"), true, Then::BecomesAPipe},
+        HostileCase{"a_pipe_then_load_cancelled", Playlist("C:\\a.mp3\n"), true,
+                    Then::BecomesAPipeAndLoadIsCancelled},
+        HostileCase{"endless_zeros_by_convert", Playlist("C:\\a.mp3\n"), true, Then::BecomesZeros},
+        HostileCase{"list_pane_fills_part_way", Playlist([] { return ManyEntries(1000); }), true,
+                    Then::Stays, static_cast<int>(kKept.size()) + 5000}),
+    [](const ::testing::TestParamInfo<HostileCase> &row) { return std::string(row.param.what); });
+
+} // namespace
