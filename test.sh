@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test headless. The exit code is ctest's.
+# Sets up, builds and runs every test headless, then builds and runs them
+# all again with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-asan/. The exit code is non-zero when either run fails.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -12,4 +14,13 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export QT_QPA_PLATFORM=offscreen
 status=0
 ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)" || status=$?
+
+# The sanitizers' run: the first report ends the test it came from and fails
+# it. LeakSanitizer passes over only the system libraries' leaks listed in
+# tests/sanitizer/lsan.supp.
+"$root/scripts/build.sh" "$root/build-asan" -DKORVATIN_SANITIZE=ON
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
+ctest --test-dir "$root/build-asan" --output-on-failure -j"$(nproc)" || status=$?
 exit "$status"

@@ -1,10 +1,27 @@
 #!/usr/bin/env bash
 # Configures (when needed) and builds Korvatin with CMake and Ninja into build/.
 # The executable lands at build/program/korvatin.
+#
+# Usage: build.sh [FOLDER [CMAKE-OPTION...] [-- TARGET...]]
+# Another folder makes another kind of build beside build/, configured the
+# first time with the options given (test.sh makes build-asan/ so, fuzz.sh
+# build-fuzz/); targets after -- build only those.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$root/build"
+build="${1:-$root/build}"
+shift $(( $# > 0 ? 1 : 0 ))
+options=()
+targets=()
+while (( $# > 0 )); do
+    if [[ "$1" == "--" ]]; then
+        shift
+        targets=("$@")
+        break
+    fi
+    options+=("$1")
+    shift
+done
 
 if [[ -f "$build/CMakeCache.txt" ]]; then
     generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build/CMakeCache.txt")
@@ -17,7 +34,7 @@ fi
 # Ninja re-runs CMake by itself when a CMakeLists.txt changes, so configuring
 # is only needed when there is no build tree yet.
 if [[ ! -f "$build/build.ninja" ]]; then
-    cmake -S "$root" -B "$build" -G Ninja
+    cmake -S "$root" -B "$build" -G Ninja "${options[@]}"
 fi
 
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$(nproc)" ${targets[@]+--target "${targets[@]}"}
