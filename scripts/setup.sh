@@ -15,6 +15,19 @@ packages=(
     x11-utils
     fonts-liberation
     fonts-dejavu-core
+    # The end-to-end tests read message boxes through the accessibility
+    # tree: their own session bus, the accessibility bus and gdbus.
+    dbus-daemon
+    at-spi2-core
+    libglib2.0-bin
+    # Installing and packaging: the menu entry's check, and dpkg-shlibdeps
+    # with file for the Debian package's dependencies.
+    desktop-file-utils
+    dpkg-dev
+    file
+    # fuzz.sh: clang with libFuzzer and the sanitizers' runtime.
+    clang-14
+    libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Checks that the Debian package installs and runs on a clean Debian 12:
+# makes a minimal Debian 12 root with debootstrap, installs the package there
+# with apt and without recommended packages (so only its declared
+# dependencies come in), starts Korvatin in that root on a virtual display of
+# this machine, waits for its window, takes a picture of it and closes it
+# with a click on Zamknij.
+#
+# Needs root, debootstrap, network access to the Debian mirror, and the
+# packages scripts/setup.sh installs. Takes a few minutes; not part of the
+# test suite.
+#
+# Usage: clean_install_check.sh PACKAGE.deb [MIRROR]
+set -uo pipefail
+
+deb=${1:-}
+mirror=${2:-http://deb.debian.org/debian}
+root=
+xvfb_pid=
+app_pid=
+keep=
+
+fail() {
+    echo "clean_install_check: FAIL: $*" >&2
+    [[ -n "$root" ]] && keep=1 && echo "clean_install_check: the root is kept in $root" >&2
+    exit 1
+}
+log() { echo "clean_install_check: $*"; }
+
+# shellcheck disable=SC2317  # called through the EXIT trap
+cleanup() {
+    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    [[ -n "$root" && -z "$keep" ]] && rm -rf "$root"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+[[ -f "$deb" ]] || fail "usage: $0 PACKAGE.deb [MIRROR]"
+deb=$(realpath "$deb")
+(($(id -u) == 0)) || fail "needs root (debootstrap and chroot)"
+for tool in debootstrap chroot Xvfb xdpyinfo xdotool xwininfo; do
+    command -v "$tool" >/dev/null 2>&1 || fail "'$tool' is not installed"
+done
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/korvatin-clean-root.XXXXXX") || fail "cannot make a folder"
+# A root file system's top folder is open to all; apt's own user reads it.
+chmod 755 "$root"
+log "debootstrap into $root"
+debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
+    { tail -n 20 "$root.debootstrap.log" >&2; fail "debootstrap failed"; }
+rm -f "$root.debootstrap.log"
+
+# The same suites as an installed Debian 12: the release, its updates and
+# security fixes.
+cp /etc/resolv.conf "$root/etc/resolv.conf" || fail "cannot copy resolv.conf"
+cat >"$root/etc/apt/sources.list" <<EOF
+deb $mirror bookworm main
+deb $mirror bookworm-updates main
+deb http://deb.debian.org/debian-security bookworm-security main
+EOF
+cp "$deb" "$root/tmp/korvatin.deb" || fail "cannot copy the package"
+# dpkg-query's own ${...} fields, not the shell's.
+# shellcheck disable=SC2016
+before=$(chroot "$root" dpkg-query -W -f='${Package}\n' | wc -l)
+chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get -qq update || fail "apt-get update failed"
+chroot "$root" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends /tmp/korvatin.deb >"$root/tmp/install.log" 2>&1 ||
+    { tail -n 20 "$root/tmp/install.log" >&2; fail "apt could not install the package"; }
+# shellcheck disable=SC2016
+after=$(chroot "$root" dpkg-query -W -f='${Package}\n' | wc -l)
+log "installed with $((after - before - 1)) dependencies; the package declares:"
+# shellcheck disable=SC2016
+chroot "$root" dpkg-query -W -f='  Depends: ${Depends}\n' korvatin
+for file in /usr/bin/korvatin /usr/share/applications/korvatin.desktop \
+    /usr/share/icons/hicolor/48x48/apps/korvatin.png; do
+    [[ -e "$root$file" ]] || fail "$file is not installed"
+done
+
+# A display of this machine; its socket is reachable from the root as well
+# (abstract socket), so nothing of the X server goes into the root.
+display=
+for ((n = 170 + $$ % 50, tries = 0; tries < 100; tries++, n++)); do
+    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for ((i = 0; i < 100; i++)); do
+        xdpyinfo -display ":$n" >/dev/null 2>&1 && display=":$n" && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [[ -n "$display" ]] && break
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
+done
+[[ -n "$display" ]] || fail "could not start Xvfb"
+export DISPLAY=$display
+
+mkdir -m 700 "$root/tmp/runtime"
+chroot "$root" env -i DISPLAY="$display" HOME=/root XDG_RUNTIME_DIR=/tmp/runtime \
+    PATH=/usr/bin:/bin korvatin >"$root/tmp/korvatin.log" 2>&1 &
+app_pid=$!
+wid=
+for ((i = 0; i < 200; i++)); do
+    kill -0 "$app_pid" 2>/dev/null || { cat "$root/tmp/korvatin.log" >&2; fail "korvatin ended at once"; }
+    wid=$(xdotool search --onlyvisible --name '^Korvatin$' 2>/dev/null | head -n 1)
+    [[ -n "$wid" ]] && break
+    sleep 0.1
+done
+[[ -n "$wid" ]] || fail "no Korvatin window within 20 s"
+log "window $wid: $(xwininfo -id "$wid" | sed -n 's/^ *\(Width\|Height\): *//p' | paste -sd x)"
+if [[ -n "${GRAB_WINDOW:-}" ]]; then
+    "$GRAB_WINDOW" 0 "${TMPDIR:-/tmp}/korvatin-clean-screen.png" 2>/dev/null &&
+        log "picture of the screen: ${TMPDIR:-/tmp}/korvatin-clean-screen.png"
+fi
+[[ -s "$root/tmp/korvatin.log" ]] && { log "korvatin said:"; cat "$root/tmp/korvatin.log"; }
+
+# Zamknij (584, 472, 75 x 25) ends it with exit code 0.
+xdotool mousemove --window "$wid" 621 484 click 1
+for ((i = 0; i < 100; i++)); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "korvatin did not end after a click on Zamknij"
+wait "$app_pid"
+code=$?
+app_pid=
+((code == 0)) || fail "korvatin ended with exit code $code"
+log "PASS: installed from the package's own dependencies, started, showed its window, closed"

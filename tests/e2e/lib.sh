@@ -1,0 +1,635 @@
+# Shared helpers of the end-to-end tests: each test starts its own X server
+# (Xvfb, no window manager) and its own message bus, starts Korvatin as a
+# separate process, drives it with real pointer and key events (xdotool) and
+# reads back only what a person could see or get: window titles and places,
+# pictures of the screen, the files it writes, and the accessibility tree
+# that a screen reader would read.
+#
+# A test sources this file and calls, in order:
+#   e2e_setup NAME KORVATIN GRAB_WINDOW   tools, temporary folder, traps
+#   e2e_start_display                     Xvfb on a free display
+#   e2e_start_bus                         session bus with the accessibility bus
+#   e2e_start_app                         Korvatin, waits for its main window
+# and ends with e2e_pass. Every wait polls with a deadline; nothing sleeps a
+# fixed time and hopes.
+#
+# KORVATIN_SCREENSHOTS=FOLDER puts the pictures that tests take into FOLDER
+# (relative to the source tree) instead of the temporary folder, e.g.
+#   KORVATIN_SCREENSHOTS=docs ctest --test-dir build -L e2e
+
+# shellcheck shell=bash
+# The tests that source this file use its constants and results.
+# shellcheck disable=SC2034
+set -uo pipefail
+
+readonly E2E_SCREEN_W=1280 E2E_SCREEN_H=1024
+# With no window manager there is no frame: the program puts the client area
+# where a classic frame of 4 pixels at the sides and bottom and a 23 pixel
+# caption would leave it.
+readonly E2E_FRAME_SIDE=4 E2E_FRAME_TOP=23
+readonly E2E_WINDOW_TIMEOUT=20 E2E_SHORT_TIMEOUT=5 E2E_XVFB_TIMEOUT=10
+E2E_SOURCE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+readonly E2E_SOURCE_ROOT
+
+e2e_name=e2e
+e2e_exe=
+e2e_grab=
+workdir=
+xvfb_pid=
+bus_pid=
+app_pid=
+# Processes the session bus started for us: the accessibility bus launcher,
+# its bus and the registry. Found by asking the buses, ended by id.
+a11y_pids=()
+a11y_bus=
+a11y_app=
+shots=
+# Results of the helpers below. They set these instead of printing, so that
+# they run in the test's own shell, where a failure ends the test.
+MAIN=
+found_window=
+geometry=
+message_text=
+dark_count=
+
+e2e_log() { echo "$e2e_name: $*"; }
+
+e2e_fail() {
+    echo "$e2e_name: FAIL: $*" >&2
+    if [[ -n "$workdir" && -d "$workdir" ]]; then
+        if [[ -n "${DISPLAY:-}" && -n "$xvfb_pid" && -n "$e2e_grab" ]]; then
+            "$e2e_grab" 0 "$workdir/failure-screen.png" >/dev/null 2>&1 &&
+                echo "$e2e_name: the screen at the failure: $workdir/failure-screen.png" >&2
+        fi
+        if [[ -s "$workdir/korvatin.log" ]]; then
+            echo "---- korvatin output ----" >&2
+            cat "$workdir/korvatin.log" >&2
+            echo "-------------------------" >&2
+        fi
+        # Kept for a look at what went wrong.
+        echo "$e2e_name: files kept in $workdir" >&2
+        workdir_keep=1
+    fi
+    exit 1
+}
+
+workdir_keep=
+
+# shellcheck disable=SC2317  # called through the EXIT trap
+e2e_cleanup() {
+    local pid
+    for pid in "$app_pid" "${a11y_pids[@]}" "$bus_pid" "$xvfb_pid"; do
+        if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null
+        fi
+    done
+    # Our own children are reaped; the bus's are waited for by polling.
+    for pid in "$app_pid" "$bus_pid" "$xvfb_pid"; do
+        [[ -n "$pid" ]] && wait "$pid" 2>/dev/null
+    done
+    local limit
+    limit=$(e2e_deadline "$E2E_SHORT_TIMEOUT")
+    for pid in "${a11y_pids[@]}"; do
+        while kill -0 "$pid" 2>/dev/null && e2e_before "$limit"; do
+            sleep 0.05
+        done
+    done
+    if [[ -n "$workdir" && -z "$workdir_keep" ]]; then
+        rm -rf "$workdir"
+    fi
+}
+
+# Seconds since an arbitrary point, with fractions, for polling deadlines.
+e2e_now() { date +%s.%N; }
+e2e_before() { awk -v a="$(e2e_now)" -v b="$1" 'BEGIN { exit !(a < b) }'; }
+e2e_deadline() { awk -v a="$(e2e_now)" -v s="$1" 'BEGIN { printf "%.3f", a + s }'; }
+
+# xdotool under a time limit, so that no call can hang a test (gdbus calls
+# get theirs where they are made).
+xdo() { timeout 10 xdotool "$@"; }
+
+e2e_setup() {
+    e2e_name=$1
+    e2e_exe=${2:-}
+    e2e_grab=${3:-}
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    [[ -n "$e2e_exe" && -n "$e2e_grab" ]] ||
+        e2e_fail "usage: $0 /path/to/korvatin /path/to/grab_window"
+    [[ -f "$e2e_exe" && -x "$e2e_exe" ]] || e2e_fail "executable not found: $e2e_exe"
+    [[ -f "$e2e_grab" && -x "$e2e_grab" ]] || e2e_fail "executable not found: $e2e_grab"
+    e2e_exe=$(realpath "$e2e_exe") || e2e_fail "cannot resolve the path $e2e_exe"
+    e2e_grab=$(realpath "$e2e_grab") || e2e_fail "cannot resolve the path $e2e_grab"
+    local tool
+    for tool in Xvfb xdpyinfo xdotool xwininfo dbus-daemon gdbus cmp; do
+        command -v "$tool" >/dev/null 2>&1 ||
+            e2e_fail "'$tool' is not installed; run scripts/setup.sh"
+    done
+
+    workdir=$(mktemp -d "${TMPDIR:-/tmp}/korvatin-$e2e_name.XXXXXX") ||
+        e2e_fail "cannot make a temporary folder"
+    # Every program the test starts keeps its settings, caches and sockets in
+    # here: the file dialog's history of the user's own session must neither
+    # steer the test nor be changed by it.
+    mkdir -p "$workdir/home" "$workdir/config" "$workdir/cache" "$workdir/data" ||
+        e2e_fail "cannot make folders in $workdir"
+    mkdir -m 700 "$workdir/runtime" || e2e_fail "cannot make a runtime folder"
+    export HOME=$workdir/home XDG_CONFIG_HOME=$workdir/config XDG_CACHE_HOME=$workdir/cache
+    export XDG_DATA_HOME=$workdir/data XDG_RUNTIME_DIR=$workdir/runtime
+    unset WAYLAND_DISPLAY SESSION_MANAGER AT_SPI_BUS_ADDRESS
+
+    if [[ -n "${KORVATIN_SCREENSHOTS:-}" ]]; then
+        shots=$KORVATIN_SCREENSHOTS
+        [[ "$shots" == /* ]] || shots=$E2E_SOURCE_ROOT/$shots
+        mkdir -p "$shots" || e2e_fail "cannot make the screenshot folder $shots"
+    else
+        shots=$workdir/screenshots
+        mkdir -p "$shots" || e2e_fail "cannot make the screenshot folder $shots"
+    fi
+}
+
+# ---- X server -----------------------------------------------------------------
+
+e2e_start_display() {
+    local n tries limit found=
+    n=$((90 + $$ % 50))
+    for ((tries = 0; tries < 100; tries++, n++)); do
+        if [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; then
+            continue
+        fi
+        Xvfb ":$n" -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -noreset -nolisten tcp \
+            >"$workdir/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        limit=$(e2e_deadline "$E2E_XVFB_TIMEOUT")
+        while kill -0 "$xvfb_pid" 2>/dev/null && e2e_before "$limit"; do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                found=":$n"
+                break
+            fi
+            sleep 0.05
+        done
+        [[ -n "$found" ]] && break
+        # This number was taken meanwhile, or the server did not come up: try the next.
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=
+    done
+    if [[ -z "$found" ]]; then
+        cat "$workdir/xvfb.log" >&2 2>/dev/null
+        e2e_fail "could not start Xvfb on any display from :$((90 + $$ % 50))"
+    fi
+    export DISPLAY=$found
+    e2e_log "Xvfb on $DISPLAY"
+}
+
+# ---- Message bus and the accessibility tree ------------------------------------
+
+# Our own session bus. It can start the accessibility bus launcher (from
+# at-spi2-core) like a desktop session does; the launcher starts the
+# accessibility bus and its registry, where Korvatin shows its windows.
+e2e_start_bus() {
+    cat >"$workdir/session-bus.conf" <<EOF || e2e_fail "cannot write the bus configuration"
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$workdir/runtime/bus</listen>
+  <auth>EXTERNAL</auth>
+  <standard_session_servicedirs/>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+    dbus-daemon --config-file="$workdir/session-bus.conf" --nofork --nopidfile \
+        --print-address=1 >"$workdir/bus-address" 2>"$workdir/bus.log" &
+    bus_pid=$!
+    local limit address=
+    limit=$(e2e_deadline "$E2E_SHORT_TIMEOUT")
+    while kill -0 "$bus_pid" 2>/dev/null && e2e_before "$limit"; do
+        address=$(head -n 1 "$workdir/bus-address" 2>/dev/null)
+        [[ -n "$address" ]] && break
+        sleep 0.05
+    done
+    [[ -n "$address" ]] || e2e_fail "the session bus did not start: $(cat "$workdir/bus.log")"
+    export DBUS_SESSION_BUS_ADDRESS=$address
+
+    # Asking for the accessibility bus starts it; Korvatin, started after,
+    # finds it on the session bus.
+    local reply
+    reply=$(timeout 20 gdbus call --address "$address" --dest org.a11y.Bus \
+        --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress 2>&1) ||
+        e2e_fail "no accessibility bus (is at-spi2-core installed?): $reply"
+    a11y_bus=$(e2e_gvariant_string "$reply")
+    [[ "$a11y_bus" == unix:* ]] || e2e_fail "unexpected accessibility bus address: $reply"
+    e2e_remember_bus_process "$address" org.a11y.Bus
+    e2e_remember_bus_process "$a11y_bus" org.freedesktop.DBus
+}
+
+# The id of the process that owns NAME on the bus at ADDRESS, for the cleanup.
+e2e_remember_bus_process() {
+    local reply pid
+    reply=$(timeout 10 gdbus call --address "$1" --dest org.freedesktop.DBus \
+        --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.GetConnectionUnixProcessID "$2" 2>/dev/null) || return 0
+    pid=$(grep -o '[0-9][0-9]*' <<<"$reply" | tail -n 1)
+    [[ -n "$pid" ]] && a11y_pids+=("$pid")
+}
+
+# The string inside gdbus's answer, e.g. (<'text'>,) or ('text',).
+e2e_gvariant_string() {
+    local s=$1 quote
+    s=${s#\(}
+    s=${s#<}
+    quote=${s:0:1}
+    s=${s:1}
+    s=${s%"$quote"*}
+    # gdbus escapes backslashes and the quote it used.
+    s=${s//\\$quote/$quote}
+    s=${s//\\\\/\\}
+    printf '%s' "$s"
+}
+
+# One call to an object of the program on the accessibility bus.
+e2e_a11y_call() {
+    local path=$1
+    shift
+    timeout 10 gdbus call --address "$a11y_bus" --dest "$a11y_app" --object-path "$path" \
+        --method "$@" 2>/dev/null
+}
+e2e_a11y_name() {
+    local reply
+    reply=$(e2e_a11y_call "$1" org.freedesktop.DBus.Properties.Get org.a11y.atspi.Accessible Name) &&
+        e2e_gvariant_string "$reply"
+}
+e2e_a11y_role() {
+    local reply
+    reply=$(e2e_a11y_call "$1" org.a11y.atspi.Accessible.GetRoleName) &&
+        e2e_gvariant_string "$reply"
+}
+e2e_a11y_children() {
+    e2e_a11y_call "$1" org.a11y.atspi.Accessible.GetChildren |
+        grep -o "'/org/a11y/atspi/accessible/[^']*'" | tr -d "'"
+}
+
+# Finds Korvatin among the applications that the registry knows.
+e2e_a11y_find_app() {
+    [[ -n "$a11y_app" ]] && return 0
+    local limit reply bus name
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    while e2e_before "$limit"; do
+        reply=$(timeout 10 gdbus call --address "$a11y_bus" --dest org.a11y.atspi.Registry \
+            --object-path /org/a11y/atspi/accessible/root \
+            --method org.a11y.atspi.Accessible.GetChildren 2>/dev/null)
+        for bus in $(grep -o "':[0-9.]*'" <<<"$reply" | tr -d "'"); do
+            name=$(timeout 10 gdbus call --address "$a11y_bus" --dest "$bus" \
+                --object-path /org/a11y/atspi/accessible/root \
+                --method org.freedesktop.DBus.Properties.Get org.a11y.atspi.Accessible Name \
+                2>/dev/null)
+            if [[ "$(e2e_gvariant_string "$name")" == korvatin ]]; then
+                a11y_app=$bus
+                # The registry runs by now, started on the first question.
+                e2e_remember_bus_process "$a11y_bus" org.a11y.atspi.Registry
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    e2e_fail "Korvatin did not show up in the accessibility tree within ${E2E_WINDOW_TIMEOUT} s"
+}
+
+# Sets message_text to the text of the message box titled TITLE that is on
+# the screen: its labels' texts, one a line. Waits until there is one.
+e2e_message_text() {
+    local title=$1 limit window label text name
+    e2e_a11y_find_app
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    while e2e_before "$limit"; do
+        for window in $(e2e_a11y_children /org/a11y/atspi/accessible/root); do
+            [[ "$(e2e_a11y_role "$window")" == "alert message" ]] || continue
+            [[ "$(e2e_a11y_name "$window")" == "$title" ]] || continue
+            text=
+            for label in $(e2e_a11y_children "$window"); do
+                [[ "$(e2e_a11y_role "$label")" == label ]] || continue
+                name=$(e2e_a11y_name "$label")
+                [[ -n "$name" ]] && text+=${text:+$'\n'}$name
+            done
+            if [[ -n "$text" ]]; then
+                message_text=$text
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    e2e_fail "no message box titled '$title' in the accessibility tree within ${E2E_WINDOW_TIMEOUT} s"
+}
+
+# Sets focused_control to the name of the control that has the keyboard
+# focus in the window titled TITLE, as a screen reader would say it; empty
+# when none has.
+focused_control=
+e2e_focused_control() {
+    local title=$1 window control state
+    e2e_a11y_find_app
+    focused_control=
+    for window in $(e2e_a11y_children /org/a11y/atspi/accessible/root); do
+        [[ "$(e2e_a11y_name "$window")" == "$title" ]] || continue
+        for control in $(e2e_a11y_children "$window"); do
+            state=$(e2e_a11y_call "$control" org.a11y.atspi.Accessible.GetState)
+            state=$(grep -o '[0-9][0-9]*' <<<"${state//uint32/}" | head -n 1)
+            # Bit 12 of the first word: focused.
+            if [[ -n "$state" ]] && (((state >> 12) & 1)); then
+                focused_control=$(e2e_a11y_name "$control")
+                return 0
+            fi
+        done
+    done
+}
+
+# Returns once the program has handled everything it was given before: its
+# event loop answers the bus only between two handlers.
+e2e_settle() {
+    e2e_a11y_find_app
+    e2e_a11y_name /org/a11y/atspi/accessible/root >/dev/null ||
+        e2e_fail "Korvatin does not answer on the accessibility bus"
+}
+
+# ---- The program ----------------------------------------------------------------
+
+e2e_start_app() {
+    (
+        cd "$workdir" || exit 1
+        # The accessibility bridge is on, as with a screen reader running.
+        exec env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$e2e_exe"
+    ) >"$workdir/korvatin.log" 2>&1 &
+    app_pid=$!
+    e2e_wait_window '^Korvatin$'
+    MAIN=$found_window
+    e2e_log "main window $MAIN"
+}
+
+# Fails when the program has ended.
+e2e_app_running() {
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        local code
+        wait "$app_pid"
+        code=$?
+        app_pid=
+        e2e_fail "korvatin ended (code $code) $*"
+    fi
+}
+
+# Waits for the program to end and checks its exit code.
+e2e_expect_exit() {
+    local want=$1 limit code
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    while kill -0 "$app_pid" 2>/dev/null && e2e_before "$limit"; do
+        sleep 0.05
+    done
+    kill -0 "$app_pid" 2>/dev/null && e2e_fail "korvatin still runs ${E2E_WINDOW_TIMEOUT} s later"
+    wait "$app_pid"
+    code=$?
+    app_pid=
+    ((code == want)) || e2e_fail "korvatin ended with exit code $code, expected $want"
+}
+
+# ---- Windows ---------------------------------------------------------------------
+
+# The visible windows whose title matches the extended regular expression.
+e2e_windows() {
+    xdo search --onlyvisible --name "$1" 2>/dev/null
+}
+
+# Waits for exactly one visible window whose title matches REGEX, other than
+# the windows listed after it, and sets found_window to its id.
+e2e_wait_window() {
+    local regex=$1 limit wid found
+    shift
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    while e2e_before "$limit"; do
+        e2e_app_running "while a window matching '$regex' was awaited"
+        found=()
+        for wid in $(e2e_windows "$regex"); do
+            [[ " $* " == *" $wid "* ]] || found+=("$wid")
+        done
+        if ((${#found[@]} > 1)); then
+            e2e_fail "more than one window matches '$regex': ${found[*]}"
+        fi
+        if ((${#found[@]} == 1)); then
+            found_window=${found[0]}
+            return 0
+        fi
+        sleep 0.05
+    done
+    e2e_fail "no window matching '$regex' within ${E2E_WINDOW_TIMEOUT} s"
+}
+
+e2e_visible() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# Waits until the window is no longer on the screen (hidden or destroyed).
+e2e_wait_gone() {
+    local wid=$1 limit
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    while e2e_visible "$wid"; do
+        e2e_before "$limit" || e2e_fail "window $wid is still shown ${E2E_WINDOW_TIMEOUT} s later"
+        sleep 0.05
+    done
+}
+
+# Sets geometry to "X Y WIDTH HEIGHT" of the window on the screen.
+e2e_geometry() {
+    local info x y w h
+    info=$(xwininfo -id "$1" 2>/dev/null) || e2e_fail "cannot read the geometry of window $1"
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    geometry="$x $y $w $h"
+}
+
+# Checks that the window settles at the given client area; a program may
+# still place its window right after showing it.
+e2e_expect_geometry() {
+    local wid=$1 want="$2 $3 $4 $5" what=$6 seen limit
+    limit=$(e2e_deadline "$E2E_SHORT_TIMEOUT")
+    while :; do
+        e2e_geometry "$wid"
+        seen=$geometry
+        [[ "$seen" == "$want" ]] && break
+        e2e_before "$limit" || e2e_fail "$what: client area at x y w h = $seen, expected $want"
+        sleep 0.05
+    done
+    e2e_log "$what at $seen"
+}
+
+# ---- Input -------------------------------------------------------------------------
+
+# Moves the pointer to client coordinates of the window and clicks there.
+e2e_click() {
+    local wid=$1 x=$2 y=$3 wx wy rest limit pointer
+    e2e_geometry "$wid"
+    read -r wx wy rest <<<"$geometry"
+    # No --sync: it waits for a motion and hangs when the pointer is already there.
+    xdo mousemove --window "$wid" "$x" "$y" || e2e_fail "xdotool could not move the pointer"
+    limit=$(e2e_deadline "$E2E_SHORT_TIMEOUT")
+    while :; do
+        pointer=$(xdo getmouselocation --shell 2>/dev/null)
+        [[ "$pointer" == "X=$((wx + x))"$'\n'"Y=$((wy + y))"* ]] && break
+        e2e_before "$limit" ||
+            e2e_fail "the pointer did not get to ($x, $y) of window $wid: ${pointer//$'\n'/ }"
+        sleep 0.02
+    done
+    xdo click 1 || e2e_fail "xdotool could not click"
+}
+
+# Gives the window the keyboard focus, unless it has it. A window that opens
+# gets it from Qt; after one closes the focus may be left on the root window.
+e2e_focus() {
+    local wid=$1 limit
+    [[ "$(xdo getwindowfocus 2>/dev/null)" == "$wid" ]] && return 0
+    xdo windowfocus "$wid" 2>/dev/null
+    limit=$(e2e_deadline "$E2E_SHORT_TIMEOUT")
+    until [[ "$(xdo getwindowfocus 2>/dev/null)" == "$wid" ]]; do
+        e2e_before "$limit" || e2e_fail "window $wid did not get the keyboard focus"
+        sleep 0.02
+    done
+}
+
+# Types text into the window that has the focus, after focusing WID.
+e2e_type() {
+    e2e_focus "$1"
+    xdo type --delay 5 -- "$2" || e2e_fail "xdotool could not type"
+}
+
+# Presses keys (xdotool names: Return, ctrl+a, ...) in the window.
+e2e_key() {
+    local wid=$1
+    shift
+    e2e_focus "$wid"
+    xdo key --delay 20 "$@" || e2e_fail "xdotool could not press $*"
+}
+
+# ---- Pictures ------------------------------------------------------------------------
+
+# Saves a picture of the window as NAME.png in the screenshot folder.
+e2e_screenshot() {
+    "$e2e_grab" "$1" "$shots/$2.png" 2>>"$workdir/grab.log" ||
+        e2e_fail "cannot take a picture of window $1"
+    e2e_log "picture $shots/$2.png"
+}
+
+# Sets dark_count to how many near-black pixels the part X Y W H (client
+# coordinates) of window WID has: e2e_dark_pixels WID X Y W H
+e2e_dark_pixels() {
+    dark_count=$("$e2e_grab" "$1" --dark "${@:2}" 2>>"$workdir/grab.log") ||
+        e2e_fail "cannot read the pixels of window $1"
+}
+
+# ---- Korvatin's own steps ---------------------------------------------------------
+# Buttons of the main window by their left and top; a click goes to the middle
+# of the 75 x 25 button.
+readonly E2E_LOAD="296 128" E2E_CONVERT="296 176" E2E_SAVE="296 224"
+readonly E2E_ABOUT="296 272" E2E_CLOSE="584 472"
+
+e2e_press() {
+    local left top
+    read -r left top <<<"$2"
+    e2e_click "$1" $((left + 37)) $((top + 12))
+}
+
+# Types a full path into the file dialog titled TITLE and accepts it with Enter.
+e2e_choose_file() {
+    local title=$1 path=$2 dialog
+    e2e_wait_window "^$title\$"
+    dialog=$found_window
+    # The file name field has the focus; whatever it holds is replaced.
+    e2e_key "$dialog" ctrl+a
+    e2e_type "$dialog" "$path"
+    e2e_key "$dialog" Return
+    e2e_wait_gone "$dialog"
+}
+
+# Wczytaj...: picks the playlist in the open dialog.
+e2e_load() {
+    e2e_press "$MAIN" "$E2E_LOAD"
+    e2e_choose_file Open "$1"
+}
+
+# Zapisz  listę...: saves the list under the path typed into the save dialog.
+e2e_save() {
+    e2e_press "$MAIN" "$E2E_SAVE"
+    e2e_choose_file "Save As" "$1"
+    # Saving happens once the dialog has closed, before the next event.
+    e2e_settle
+}
+
+# Konwertuj: opens the options window and sets found_window to it.
+e2e_open_options() {
+    e2e_press "$MAIN" "$E2E_CONVERT"
+    e2e_wait_window '^Opcje konwertowania$'
+}
+
+# Replaces the start number in the options window's field: a click into it,
+# then End and Backspace over what is there, as a person would.
+e2e_enter_start_number() {
+    local options=$1 number=$2
+    e2e_click "$options" $((48 + 30)) $((32 + 11))
+    e2e_key "$options" End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace \
+        BackSpace BackSpace BackSpace BackSpace BackSpace
+    e2e_type "$options" "$number"
+}
+
+# OK in the options window; the conversion ends with a message box titled
+# Korvatin, which this checks and closes with Enter.
+e2e_convert_ok() {
+    local options=$1 box
+    e2e_click "$options" $((8 + 37)) $((152 + 12))
+    e2e_wait_window '^Korvatin$' "$MAIN"
+    box=$found_window
+    e2e_message_text Korvatin
+    [[ "$message_text" == ">> Skończyłem swoją robotę <<" ]] ||
+        e2e_fail "the conversion ended with the message '$message_text'"
+    e2e_key "$box" Return
+    e2e_wait_gone "$box"
+    e2e_visible "$options" && e2e_fail "the options window is still shown after the conversion"
+    return 0
+}
+
+# Waits for an error box titled Korvatin, checks its text and closes it.
+e2e_expect_error() {
+    local want=$1 box
+    e2e_wait_window '^Korvatin$' "$MAIN"
+    box=$found_window
+    e2e_message_text Korvatin
+    [[ "$message_text" == "$want" ]] ||
+        e2e_fail "the message box says '$message_text', expected '$want'"
+    e2e_log "message box: $message_text"
+    e2e_key "$box" Return
+    e2e_wait_gone "$box"
+}
+
+# ---- Results -------------------------------------------------------------------------
+
+# Compares a file with the expected bytes, showing where they part.
+e2e_expect_file() {
+    local file=$1 expected=$2 what=$3
+    [[ -f "$file" ]] || e2e_fail "$what: $file was not written"
+    if ! cmp -s "$file" "$expected"; then
+        echo "$e2e_name: $what: $file differs from what was expected:" >&2
+        cmp "$file" "$expected" >&2
+        diff <(od -c "$expected" | head -n 20) <(od -c "$file" | head -n 20) >&2
+        e2e_fail "$what: wrong bytes in $file"
+    fi
+    e2e_log "$what: $(wc -c <"$file") bytes as expected"
+}
+
+e2e_pass() {
+    e2e_app_running "before the test ended"
+    e2e_log "PASS"
+    exit 0
+}
