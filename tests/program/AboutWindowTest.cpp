@@ -73,14 +73,7 @@ TEST_F(AboutWindow, ControlsAreWhereTheLayoutPutsThem) {
         EXPECT_EQ(control->Widget()->parentWidget(), control->GetParent()->Widget());
         EXPECT_EQ(control->Left, row.left);
         EXPECT_EQ(control->Top, row.top);
-        if (row.width > 0) {
-            EXPECT_EQ(control->Width, row.width);
-            EXPECT_EQ(control->Height, row.height);
-        } else {
-            const QFontMetrics metrics(control->Widget()->font());
-            EXPECT_GE(control->Width, metrics.horizontalAdvance(Utf8(row.caption)));
-            EXPECT_GE(control->Height, metrics.height());
-        }
+        ExpectSize(control, row.width, row.height, row.caption);
         EXPECT_EQ(CaptionOf(control), AnsiString(row.caption));
         EXPECT_EQ(control->GetFont(), (TFont{"MS Sans Serif", -11, row.bold}));
         EXPECT_EQ(control->Widget()->font().bold(), row.bold);

@@ -38,14 +38,7 @@ TEST_F(OptionsWindow, ControlsAreWhereTheLayoutPutsThem) {
         EXPECT_EQ(typeid(*control), row.kind);
         EXPECT_EQ(control->Left, row.left);
         EXPECT_EQ(control->Top, row.top);
-        if (row.width > 0) {
-            EXPECT_EQ(control->Width, row.width);
-            EXPECT_EQ(control->Height, row.height);
-        } else {
-            const QFontMetrics metrics(control->Widget()->font());
-            EXPECT_GE(control->Width, metrics.horizontalAdvance(Utf8(row.caption)));
-            EXPECT_GE(control->Height, metrics.height());
-        }
+        ExpectSize(control, row.width, row.height, row.caption);
         AnsiString caption;
         if (auto *label = dynamic_cast<TLabel *>(control))
             caption = label->Caption;
