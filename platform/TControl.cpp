@@ -3,6 +3,7 @@
 #include "PropertyTable.h"
 #include "TWinControl.h"
 #include "qt/Look.h"
+#include "qt/WidgetRect.h"
 
 #include <QWidget>
 
@@ -30,7 +31,7 @@ int TControl::GetHeight() const {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-    widget_->setGeometry(left, top, width, height);
+    widget_->setGeometry(WidgetRect(left, top, width, height));
 }
 
 bool TControl::GetEnabled() const {

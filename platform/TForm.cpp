@@ -6,6 +6,7 @@
 #include "qt/FormWidget.h"
 #include "qt/Look.h"
 #include "qt/ScreenText.h"
+#include "qt/WidgetRect.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -126,8 +127,10 @@ int TForm::GetClientHeight() const {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    Widget()->setGeometry(left + FrameSide, top + FrameTop, std::max(0, width - kFrameWidth),
-                          std::max(0, height - kFrameHeight));
+    Widget()->setGeometry(WidgetRect(static_cast<long long>(left) + FrameSide,
+                                     static_cast<long long>(top) + FrameTop,
+                                     static_cast<long long>(width) - kFrameWidth,
+                                     static_cast<long long>(height) - kFrameHeight));
 }
 
 AnsiString TForm::GetCaption() const {

@@ -91,6 +91,29 @@ TEST_F(Layout, FontHeightsOfAnySizeBecomePixelSizes) {
     }
 }
 
+// Positions and sizes at the ends of int are kept to what a widget holds.
+TEST_F(Layout, BoundsOfAnySizeAreKeptToWhatAWidgetHolds) {
+    const struct {
+        const char *value;
+        int place;
+        int size;
+    } rows[] = {{"-2147483648", -QWIDGETSIZE_MAX, 0},
+                {"2147483647", QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.value);
+        const std::string bounds = std::string("Left = ") + row.value + "\nTop = " + row.value +
+                                   "\nWidth = " + row.value + "\nHeight = " + row.value + "\n";
+        TSample sample(nullptr);
+        sample.Read("object Sample1: TSample\n" + bounds + "object Button1: TButton\n" + bounds +
+                    "end\nobject Edit1: TEdit\nend\nend\n");
+        EXPECT_EQ(sample.Button1->Widget()->geometry(),
+                  QRect(row.place, row.place, row.size, row.size));
+        const QRect window = sample.Widget()->geometry();
+        EXPECT_EQ(window.topLeft(), QPoint(row.place, row.place));
+        EXPECT_EQ(window.size(), QSize(row.size, row.size));
+    }
+}
+
 struct FaultCase {
     const char *what;
     std::string layout;
