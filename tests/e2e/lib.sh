@@ -9,7 +9,7 @@
 #   e2e_setup NAME KORVATIN GRAB_WINDOW   tools, temporary folder, traps
 #   e2e_start_display                     Xvfb on a free display
 #   e2e_start_bus                         session bus with the accessibility bus
-#   e2e_start_app                         Korvatin, waits for its main window
+#   e2e_start_app [ARGUMENT...]           Korvatin, waits for its main window
 # and ends with e2e_pass. Every wait polls with a deadline; nothing sleeps a
 # fixed time and hopes.
 #
@@ -359,11 +359,12 @@ e2e_settle() {
 
 # ---- The program ----------------------------------------------------------------
 
+# Arguments given to it go to the program's command line.
 e2e_start_app() {
     (
         cd "$workdir" || exit 1
         # The accessibility bridge is on, as with a screen reader running.
-        exec env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$e2e_exe"
+        exec env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$e2e_exe" "$@"
     ) >"$workdir/korvatin.log" 2>&1 &
     app_pid=$!
     e2e_wait_window '^Korvatin$'
