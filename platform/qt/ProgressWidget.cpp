@@ -13,11 +13,12 @@ void ProgressWidget::paintEvent(QPaintEvent *) {
     style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
 
     const QRect well = rect().adjusted(2, 2, -2, -2);
-    const int range = maximum() - minimum();
+    // In long long: a range may span all of int.
+    const long long range = static_cast<long long>(maximum()) - minimum();
     if (range <= 0 || well.width() <= 0)
         return;
-    const int filled =
-        static_cast<int>(static_cast<long long>(well.width()) * (value() - minimum()) / range);
+    const long long done = static_cast<long long>(value()) - minimum();
+    const int filled = static_cast<int>(well.width() * done / range);
     const int block = std::max(2, well.height() * 2 / 3);
     const int gap = 2;
     const QColor colour = palette().color(QPalette::Highlight);
