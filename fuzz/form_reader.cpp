@@ -9,12 +9,15 @@
 #include "TEdit.h"
 #include "TFileDialog.h"
 #include "TForm.h"
+#include "TGroupBox.h"
+#include "TImage.h"
 #include "TLabel.h"
 #include "TMemo.h"
 #include "TProgressBar.h"
 #include "TRadioButton.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +42,8 @@ class TFuzz : public TForm {
                                                   Publish("ProgressBar1", &TFuzz::ProgressBar1),
                                                   Publish("OpenDialog1", &TFuzz::OpenDialog1),
                                                   Publish("SaveDialog1", &TFuzz::SaveDialog1),
+                                                  Publish("GroupBox1", &TFuzz::GroupBox1),
+                                                  Publish("Image1", &TFuzz::Image1),
                                                   Publish("Button1Click", &TFuzz::Button1Click),
                                                   Publish("FormActivate", &TFuzz::FormActivate),
                                               });
@@ -56,7 +61,17 @@ class TFuzz : public TForm {
     TProgressBar *ProgressBar1 = nullptr;
     TOpenDialog *OpenDialog1 = nullptr;
     TSaveDialog *SaveDialog1 = nullptr;
+    TGroupBox *GroupBox1 = nullptr;
+    TImage *Image1 = nullptr;
 };
+
+// Drawing uses the values a layout gave; a window too big to draw cheaply
+// is left out, as the time would go to filling pixels.
+void Draw(TForm &form) {
+    QWidget *window = form.Widget();
+    if (static_cast<long long>(window->width()) * window->height() <= 1000 * 1000)
+        (void)window->grab();
+}
 
 } // namespace
 
@@ -68,8 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
         ApplyForm(*form, TFuzz::Published(), ParseForm(text, "TFUZZ"), "TFUZZ");
         // A window that was read whole has every field bound.
         if (!form->Button1 || !form->Edit1 || !form->Memo1 || !form->Label1 || !form->CSpinEdit1 ||
-            !form->RadioButton1 || !form->ProgressBar1 || !form->OpenDialog1 || !form->SaveDialog1)
+            !form->RadioButton1 || !form->ProgressBar1 || !form->OpenDialog1 ||
+            !form->SaveDialog1 || !form->GroupBox1 || !form->Image1)
             fuzz::Fault("a window read without error lacks a field");
+        Draw(*form);
     } catch (const EReadError &error) {
         if (std::getenv("FUZZ_SHOW_ERRORS")) // to see what the seeds reach
             std::fprintf(stderr, "%s\n", error.Message.c_str());
