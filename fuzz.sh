@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets in fuzz/ with clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-fuzz/, and runs each for a while
-# (FUZZ_SECONDS, 60 by default). Every committed corpus input runs first, so a
-# fault found once stays found. The exit code is non-zero when a target fails.
+# UndefinedBehaviorSanitizer into build-fuzz/, and runs each of them. Every
+# committed corpus input runs first, so a fault found once stays found. The
+# exit code is non-zero when a target fails.
+#
+# By default each target makes a fixed number of runs (about a minute each on
+# two cores) from a fixed seed, FUZZ_SEED (1), and a fresh work corpus, so
+# every run, CI's included, tries much the same inputs: a fault is found in the
+# search for it, not by chance in somebody's unrelated change. (Timers in the
+# window code steer the search a little apart from run to run.)
+# FUZZ_SECONDS=N instead runs each target for N seconds from a new seed,
+# keeping what it finds in build-fuzz/corpus/, to look further than that.
 #
 # Usage: ./fuzz.sh [TARGET...]   (playlist_scan, form_reader, spin_text)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="$root/build-fuzz"
-seconds=${FUZZ_SECONDS:-60}
+seconds=${FUZZ_SECONDS:-}
+declare -A runs=([playlist_scan]=50000 [form_reader]=300000 [spin_text]=800000)
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
     targets=(playlist_scan form_reader spin_text)
@@ -26,13 +35,21 @@ for target in "${targets[@]}"; do
     # committed corpus; a failing input lands in build-fuzz/findings/.
     work="$build/corpus/$target"
     findings="$build/findings"
-    mkdir -p "$work" "$findings"
-    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1
+    options=(-timeout=10 -rss_limit_mb=4096 -print_final_stats=1
              -artifact_prefix="$findings/$target-")
+    if [[ -n "$seconds" ]]; then
+        options+=(-max_total_time="$seconds" -seed=0)
+        what="for $seconds s"
+    else
+        rm -rf "$work"
+        options+=(-runs="${runs[$target]}" -seed="${FUZZ_SEED:-1}")
+        what="for ${runs[$target]} runs from seed ${FUZZ_SEED:-1}"
+    fi
+    mkdir -p "$work" "$findings"
     if [[ -f "$root/fuzz/$target.dict" ]]; then
         options+=(-dict="$root/fuzz/$target.dict")
     fi
-    echo "fuzz: $target for ${seconds} s"
+    echo "fuzz: $target $what"
     if ! "$build/fuzz/$target" "${options[@]}" "$work" "$root/fuzz/corpus/$target" \
         >"$build/$target.log" 2>&1; then
         status=1
