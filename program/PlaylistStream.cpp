@@ -10,8 +10,7 @@ void PlaylistStream::Open(const AnsiString &fileName) {
     atEnd_ = false;
     next_ = filled_ = 0;
     file_ = std::make_unique<RegularFileReader>(fileName);
-    open_ = file_->IsOpen();
-    if (!open_)
+    if (!file_->IsOpen())
         file_.reset();
     else if (buffer_.empty())
         buffer_.resize(kBufferSize);
@@ -26,7 +25,7 @@ bool PlaylistStream::Refill() {
 }
 
 bool PlaylistStream::Read(char &ch) {
-    if (atEnd_ || !open_)
+    if (atEnd_ || !file_)
         return false;
     for (;;) {
         if (next_ == filled_ && !Refill()) {
@@ -47,5 +46,4 @@ bool PlaylistStream::Read(char &ch) {
 
 void PlaylistStream::Close() {
     file_.reset();
-    open_ = false;
 }

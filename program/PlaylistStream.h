@@ -15,7 +15,7 @@ class PlaylistStream {
     // playlist's name is a file that cannot be opened, which no read waits
     // on and none goes on reading for ever.
     void Open(const AnsiString &fileName);
-    bool IsOpen() const { return open_; }
+    bool IsOpen() const { return file_ != nullptr; }
     // The next character, or false when none is left. A stream whose file
     // could not be opened gives none, and never reports its end.
     bool Read(char &ch);
@@ -26,10 +26,9 @@ class PlaylistStream {
   private:
     bool Refill();
 
-    std::unique_ptr<RegularFileReader> file_;
-    std::vector<char> buffer_; // one character costs no system call
+    std::unique_ptr<RegularFileReader> file_; // only while open
+    std::vector<char> buffer_;                // one character costs no system call
     size_t next_ = 0;
     size_t filled_ = 0;
-    bool open_ = false;
     bool atEnd_ = false;
 };
