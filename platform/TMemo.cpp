@@ -75,6 +75,15 @@ QString ToScreenLines(std::string_view crlfText) {
     return text;
 }
 
+// The text with every line break made CR LF. Most texts arrive so and need
+// no copy; otherwise `copy` holds the changed text.
+std::string_view WithCrLfBreaks(std::string_view text, std::string &copy) {
+    if (pane_text::HasOnlyCrLfBreaks(text))
+        return text;
+    copy = pane_text::NormalizeLineBreaks(text);
+    return copy;
+}
+
 } // namespace
 
 AnsiString TStrings::GetText() const {
@@ -142,13 +151,8 @@ const std::string &TMemo::CurrentText() const {
 }
 
 void TMemo::WriteText(AnsiString value) {
-    // Most texts arrive with CR LF breaks already; they need no copy.
     std::string normalizedCopy;
-    std::string_view normalized = value.View();
-    if (!pane_text::HasOnlyCrLfBreaks(normalized)) {
-        normalizedCopy = pane_text::NormalizeLineBreaks(normalized);
-        normalized = normalizedCopy;
-    }
+    const std::string_view normalized = WithCrLfBreaks(value.View(), normalizedCopy);
     if (normalized == CurrentText())
         return;
     const std::string_view kept = pane_text::UpToNul(normalized);
@@ -167,11 +171,7 @@ void TMemo::WriteText(AnsiString value) {
 // are made CR LF gives what setting the joined text would.
 void TMemo::Append(const AnsiString &piece) {
     std::string normalizedCopy;
-    std::string_view normalized = piece.View();
-    if (!pane_text::HasOnlyCrLfBreaks(normalized)) {
-        normalizedCopy = pane_text::NormalizeLineBreaks(normalized);
-        normalized = normalizedCopy;
-    }
+    const std::string_view normalized = WithCrLfBreaks(piece.View(), normalizedCopy);
     const std::string_view kept = pane_text::UpToNul(normalized);
     if (normalized.empty())
         return;
