@@ -11,26 +11,6 @@
 
 namespace {
 
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
-
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -70,32 +50,36 @@ void WriteInPlace(const std::string &path, std::string_view bytes, const AnsiStr
 
 } // namespace
 
-RegularFileReader::RegularFileReader(const AnsiString &fileName) {
-    const std::string path = NativeFileName(fileName);
-    // Non-blocking, so that opening a pipe with no writer does not hang; the
-    // check is made on what was opened, so nothing can be swapped in between.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat status {};
-    if (fd < 0)
-        return;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return;
-    }
-    fd_ = fd;
-    size_ = static_cast<size_t>(status.st_size);
-}
-
-RegularFileReader::~RegularFileReader() {
+Descriptor::~Descriptor() {
     if (fd_ >= 0)
         ::close(fd_);
 }
 
+bool Descriptor::Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+}
+
+// Non-blocking, so that opening a pipe with no writer does not hang; the
+// check is made on what was opened, so nothing can be swapped in between.
+RegularFileReader::RegularFileReader(const AnsiString &fileName)
+    : file_(::open(NativeFileName(fileName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    struct stat status {};
+    if (file_.get() < 0)
+        return;
+    if (::fstat(file_.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        file_.Close();
+        return;
+    }
+    size_ = static_cast<size_t>(status.st_size);
+}
+
 long RegularFileReader::Read(char *buffer, size_t size) {
-    if (fd_ < 0)
+    if (file_.get() < 0)
         return -1;
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer, size);
+        const ssize_t got = ::read(file_.get(), buffer, size);
         if (got < 0 && errno == EINTR)
             continue;
         return static_cast<long>(got);

@@ -6,17 +6,29 @@
 #include <string>
 #include <string_view>
 
+// An open file descriptor, closed when it goes.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor();
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return fd_; }
+    // Closes it now, for a caller that must know whether that worked.
+    bool Close();
+
+  private:
+    int fd_;
+};
+
 // A file opened for reading only if it is a regular file, and without ever
 // waiting to open it: a missing or unreadable file, a folder, and a pipe or
 // device (which could block or never end) all leave it closed.
 class RegularFileReader {
   public:
     explicit RegularFileReader(const AnsiString &fileName);
-    ~RegularFileReader();
-    RegularFileReader(const RegularFileReader &) = delete;
-    RegularFileReader &operator=(const RegularFileReader &) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.get() >= 0; }
     // The file's size when it was opened.
     size_t Size() const { return size_; }
     // Up to `size` further bytes: how many were read, 0 at the end, and -1
@@ -24,7 +36,7 @@ class RegularFileReader {
     long Read(char *buffer, size_t size);
 
   private:
-    int fd_ = -1;
+    Descriptor file_;
     size_t size_ = 0;
 };
 
