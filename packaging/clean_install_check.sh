@@ -12,12 +12,11 @@
 #
 # Usage: clean_install_check.sh PACKAGE.deb [MIRROR]
 set -uo pipefail
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../tests/e2e/lib.sh"
 
 deb=${1:-}
 mirror=${2:-http://deb.debian.org/debian}
 root=
-xvfb_pid=
-app_pid=
 keep=
 
 fail() {
@@ -31,7 +30,8 @@ log() { echo "clean_install_check: $*"; }
 cleanup() {
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    [[ -n "$root" && -z "$keep" ]] && rm -rf "$root"
+    # The helpers' failures keep their folder, which is in the root.
+    [[ -n "$root" && -z "$keep" && -z "$workdir_keep" ]] && rm -rf "$root"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
@@ -40,7 +40,7 @@ trap 'exit 143' TERM
 [[ -f "$deb" ]] || fail "usage: $0 PACKAGE.deb [MIRROR]"
 deb=$(realpath "$deb")
 (($(id -u) == 0)) || fail "needs root (debootstrap and chroot)"
-for tool in debootstrap chroot Xvfb xdpyinfo xdotool xwininfo; do
+for tool in debootstrap chroot Xvfb xdotool xwininfo; do
     command -v "$tool" >/dev/null 2>&1 || fail "'$tool' is not installed"
 done
 
@@ -78,54 +78,28 @@ for file in /usr/bin/korvatin /usr/share/applications/korvatin.desktop \
     [[ -e "$root$file" ]] || fail "$file is not installed"
 done
 
-# A display of this machine; its socket is reachable from the root as well
-# (abstract socket), so nothing of the X server goes into the root.
-display=
-for ((n = 170 + $$ % 50, tries = 0; tries < 100; tries++, n++)); do
-    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for ((i = 0; i < 100; i++)); do
-        xdpyinfo -display ":$n" >/dev/null 2>&1 && display=":$n" && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [[ -n "$display" ]] && break
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=
-done
-[[ -n "$display" ]] || fail "could not start Xvfb"
-export DISPLAY=$display
+# The end-to-end tests' helpers start the display and drive the window. The
+# X server runs on this machine; its socket is reachable from the root as
+# well (abstract socket), so nothing of it goes into the root.
+e2e_name=clean_install_check
+e2e_grab=${GRAB_WINDOW:-}
+workdir=$root/tmp
+e2e_start_display
 
 mkdir -m 700 "$root/tmp/runtime"
-chroot "$root" env -i DISPLAY="$display" HOME=/root XDG_RUNTIME_DIR=/tmp/runtime \
+chroot "$root" env -i DISPLAY="$DISPLAY" HOME=/root XDG_RUNTIME_DIR=/tmp/runtime \
     PATH=/usr/bin:/bin korvatin >"$root/tmp/korvatin.log" 2>&1 &
 app_pid=$!
-wid=
-for ((i = 0; i < 200; i++)); do
-    kill -0 "$app_pid" 2>/dev/null || { cat "$root/tmp/korvatin.log" >&2; fail "korvatin ended at once"; }
-    wid=$(xdotool search --onlyvisible --name '^Korvatin$' 2>/dev/null | head -n 1)
-    [[ -n "$wid" ]] && break
-    sleep 0.1
-done
-[[ -n "$wid" ]] || fail "no Korvatin window within 20 s"
-log "window $wid: $(xwininfo -id "$wid" | sed -n 's/^ *\(Width\|Height\): *//p' | paste -sd x)"
-if [[ -n "${GRAB_WINDOW:-}" ]]; then
-    "$GRAB_WINDOW" 0 "${TMPDIR:-/tmp}/korvatin-clean-screen.png" 2>/dev/null &&
+e2e_wait_window '^Korvatin$'
+MAIN=$found_window
+e2e_geometry "$MAIN"
+log "window $MAIN at x y w h = $geometry"
+if [[ -n "$e2e_grab" ]]; then
+    "$e2e_grab" 0 "${TMPDIR:-/tmp}/korvatin-clean-screen.png" 2>/dev/null &&
         log "picture of the screen: ${TMPDIR:-/tmp}/korvatin-clean-screen.png"
 fi
 [[ -s "$root/tmp/korvatin.log" ]] && { log "korvatin said:"; cat "$root/tmp/korvatin.log"; }
 
-# Zamknij (584, 472, 75 x 25) ends it with exit code 0.
-xdotool mousemove --window "$wid" 621 484 click 1
-for ((i = 0; i < 100; i++)); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "korvatin did not end after a click on Zamknij"
-wait "$app_pid"
-code=$?
-app_pid=
-((code == 0)) || fail "korvatin ended with exit code $code"
+e2e_press "$MAIN" "$E2E_CLOSE"
+e2e_expect_exit 0
 log "PASS: installed from the package's own dependencies, started, showed its window, closed"

@@ -122,7 +122,7 @@ e2e_setup() {
     e2e_exe=$(realpath "$e2e_exe") || e2e_fail "cannot resolve the path $e2e_exe"
     e2e_grab=$(realpath "$e2e_grab") || e2e_fail "cannot resolve the path $e2e_grab"
     local tool
-    for tool in Xvfb xdpyinfo xdotool xwininfo dbus-daemon gdbus cmp; do
+    for tool in Xvfb xdotool xwininfo dbus-daemon gdbus cmp; do
         command -v "$tool" >/dev/null 2>&1 ||
             e2e_fail "'$tool' is not installed; run scripts/setup.sh"
     done
@@ -151,35 +151,24 @@ e2e_setup() {
 
 # ---- X server -----------------------------------------------------------------
 
+# Xvfb picks a free display number itself and writes it once it accepts
+# connections, so no number is guessed and none can clash.
 e2e_start_display() {
-    local n tries limit found=
-    n=$((90 + $$ % 50))
-    for ((tries = 0; tries < 100; tries++, n++)); do
-        if [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; then
-            continue
-        fi
-        Xvfb ":$n" -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -noreset -nolisten tcp \
-            >"$workdir/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        limit=$(e2e_deadline "$E2E_XVFB_TIMEOUT")
-        while kill -0 "$xvfb_pid" 2>/dev/null && e2e_before "$limit"; do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                found=":$n"
-                break
-            fi
-            sleep 0.05
-        done
-        [[ -n "$found" ]] && break
-        # This number was taken meanwhile, or the server did not come up: try the next.
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-        xvfb_pid=
+    local limit number=
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -noreset -nolisten tcp \
+        3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    limit=$(e2e_deadline "$E2E_XVFB_TIMEOUT")
+    while kill -0 "$xvfb_pid" 2>/dev/null && e2e_before "$limit"; do
+        number=$(sed -n '/^[0-9][0-9]*$/p' "$workdir/display" 2>/dev/null)
+        [[ -n "$number" ]] && break
+        sleep 0.05
     done
-    if [[ -z "$found" ]]; then
+    if [[ -z "$number" ]]; then
         cat "$workdir/xvfb.log" >&2 2>/dev/null
-        e2e_fail "could not start Xvfb on any display from :$((90 + $$ % 50))"
+        e2e_fail "Xvfb did not start within ${E2E_XVFB_TIMEOUT} s"
     fi
-    export DISPLAY=$found
+    export DISPLAY=:$number
     e2e_log "Xvfb on $DISPLAY"
 }
 
