@@ -69,8 +69,9 @@ void TRadioButton::Loaded() {
 void TRadioButton::UpdateTabStops() {
     if (!GetParent())
         return;
+    const bool anyChecked = AnyChecked(GetParent());
     for (TControl *control : GetParent()->Controls())
         if (auto *radio = dynamic_cast<TRadioButton *>(control))
-            radio->Widget()->setFocusPolicy(
-                radio->GetChecked() || !AnyChecked(GetParent()) ? Qt::StrongFocus : Qt::ClickFocus);
+            radio->Widget()->setFocusPolicy(radio->GetChecked() || !anyChecked ? Qt::StrongFocus
+                                                                               : Qt::ClickFocus);
 }
