@@ -72,8 +72,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "grab_window: no screen\n");
         return 1;
     }
-    const QImage picture =
-        screen->grabWindow(static_cast<WId>(window)).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = screen->grabWindow(static_cast<WId>(window))
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
     if (picture.isNull()) {
         std::fprintf(stderr, "grab_window: cannot grab window %s\n", argv[1]);
         return 1;
