@@ -6,8 +6,8 @@
 //
 // writes OUTPUT-FOLDER/SIZExSIZE/apps/NAME.png for each SIZE, from the icon's
 // picture of exactly that size; it fails if the icon has no such picture.
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QImageReader>
 #include <QMap>
@@ -60,7 +60,8 @@ int main(int argc, char **argv) {
         }
         const QString folder = QStringLiteral("%1x%1/apps").arg(size);
         if (!output.mkpath(folder)) {
-            std::fprintf(stderr, "icon_pngs: cannot make %s\n", qPrintable(output.filePath(folder)));
+            std::fprintf(stderr, "icon_pngs: cannot make %s\n",
+                         qPrintable(output.filePath(folder)));
             return 1;
         }
         const QString path = output.filePath(folder + QLatin1Char('/') + name + ".png");
