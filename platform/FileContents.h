@@ -1,25 +1,11 @@
 #pragma once
 
 #include "AnsiString.h"
+#include "Descriptor.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-// An open file descriptor, closed when it goes.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor();
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-    // Closes it now, for a caller that must know whether that worked.
-    bool Close();
-
-  private:
-    int fd_;
-};
 
 // A file opened for reading only if it is a regular file, and without ever
 // waiting to open it: a missing or unreadable file, a folder, and a pipe or
@@ -43,9 +29,3 @@ class RegularFileReader {
 // Reads a whole regular file. Anything else (missing, unreadable, a folder,
 // a pipe or device that could block or never end) raises EFOpenError.
 std::string ReadWholeFile(const AnsiString &fileName);
-
-// Replaces a file's content so that a failure never loses the old one: the
-// bytes go to a new file beside it, which takes the old one's place only
-// once complete and on disk. EFCreateError when the file cannot be made or
-// written at all, EWriteError when writing fails part-way.
-void WriteWholeFile(const AnsiString &fileName, std::string_view bytes);

@@ -3,6 +3,7 @@
 #include "Cp1250.h"
 #include "Exceptions.h"
 #include "FileContents.h"
+#include "FileSaving.h"
 #include "PaneText.h"
 #include "PropertyTable.h"
 #include "qt/ScreenText.h"

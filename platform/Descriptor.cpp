@@ -1,0 +1,14 @@
+#include "Descriptor.h"
+
+#include <unistd.h>
+
+Descriptor::~Descriptor() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool Descriptor::Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// An open file descriptor, closed when it goes.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor();
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return fd_; }
+    // Closes it now, for a caller that must know whether that worked.
+    bool Close();
+
+  private:
+    int fd_;
+};
