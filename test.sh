@@ -17,10 +17,11 @@ ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)" || status=$?
 
 # The sanitizers' run: the first report ends the test it came from and fails
 # it. LeakSanitizer passes over only the system libraries' leaks listed in
-# tests/sanitizer/lsan.supp.
+# tests/sanitizer/lsan.supp. A test that only LeakSanitizer's own tracer
+# crash failed runs once more (tests/sanitizer/ctest_rerun.sh says when).
 "$root/scripts/build.sh" "$root/build-asan" -DKORVATIN_SANITIZE=ON
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
-ctest --test-dir "$root/build-asan" --output-on-failure -j"$(nproc)" || status=$?
+bash "$root/tests/sanitizer/ctest_rerun.sh" "$root/build-asan" -j"$(nproc)" || status=$?
 exit "$status"
