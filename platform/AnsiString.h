@@ -1,12 +1,20 @@
 #pragma once
 
 #include <compare>
+#include <memory>
 #include <string>
 #include <string_view>
 
 // An 8-bit text in Windows-1250. It holds bytes, NULs included; only the
 // layer turns it into the screen's Unicode, so every byte read from a file
 // is written back unchanged.
+//
+// A text that came from outside in Unicode and holds characters the code
+// page lacks (a file name in Cyrillic, say) keeps its exact form beside the
+// bytes, one UTF-16 unit for each byte, where the bytes hold '?'. Joining
+// texts joins both forms, equal texts have equal exact forms, and the screen
+// and the file system are given the exact form, so a name that passes
+// through the program unchanged still names the same file.
 class AnsiString {
   public:
     AnsiString() = default;
@@ -25,8 +33,14 @@ class AnsiString {
 
     AnsiString &operator+=(const AnsiString &other);
     friend AnsiString operator+(const AnsiString &left, const AnsiString &right);
-    friend bool operator==(const AnsiString &, const AnsiString &) = default;
-    friend auto operator<=>(const AnsiString &, const AnsiString &) = default;
+    friend bool operator==(const AnsiString &left, const AnsiString &right);
+    friend std::strong_ordering operator<=>(const AnsiString &left, const AnsiString &right);
+
+    // The text with every character it stands for, and a text that holds
+    // exactly these characters.
+    std::u16string Exact() const;
+    bool HasExactForm() const { return exact_ != nullptr; }
+    static AnsiString FromExact(std::u16string text);
 
     const std::string &Bytes() const & { return bytes_; }
     std::string Bytes() && { return std::move(bytes_); }
@@ -35,4 +49,6 @@ class AnsiString {
 
   private:
     std::string bytes_;
+    // Only when the bytes lost a character; shared, as copies never change it.
+    std::shared_ptr<const std::u16string> exact_;
 };

@@ -1,5 +1,6 @@
 #include "DialogHost.h"
 
+#include "qt/ChosenFileName.h"
 #include "qt/ScreenText.h"
 
 #include <QFileDialog>
@@ -64,7 +65,11 @@ class ScreenDialogs : public DialogHost {
         dialog.setWindowModality(Qt::ApplicationModal);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
-        request.FileName = FromScreen(dialog.selectedFiles().constFirst());
+        const QString choice = dialog.selectedFiles().constFirst();
+        // The proposed file accepted as it stands keeps its own name, even
+        // where the dialog could only show it.
+        if (!current.isAbsolute() || choice != current.filePath())
+            request.FileName = ChosenFileName(choice);
         return true;
     }
 };

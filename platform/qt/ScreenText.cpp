@@ -10,8 +10,19 @@ QString ToScreen(std::string_view bytes) {
     return text;
 }
 
+// A text with an exact form shows that form; the bytes of a file name that
+// are not UTF-8 stand in it as lone surrogates, shown as U+FFFD.
 QString ToScreen(const AnsiString &text) {
-    return ToScreen(text.View());
+    if (!text.HasExactForm())
+        return ToScreen(text.View());
+    QString shown = QString::fromStdU16String(text.Exact());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i].isHighSurrogate() && i + 1 < shown.size() && shown[i + 1].isLowSurrogate())
+            ++i;
+        else if (shown[i].isSurrogate())
+            shown[i] = QChar::ReplacementCharacter;
+    }
+    return shown;
 }
 
 AnsiString FromScreen(const QString &text) {

@@ -1,5 +1,6 @@
 // The file dialogs as the user meets them: Qt's own dialog, a name typed
 // into its file-name field, Enter.
+#include "FileNames.h"
 #include "List.h"
 #include "ModalAnswer.h"
 #include "O_Programie.h"
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -37,7 +39,13 @@ class RealFileDialog : public ::testing::Test {
             proposed = dialog->selectedFiles().value(0);
             auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
             ASSERT_NE(field, nullptr);
-            field->setText(QString::fromStdString(name));
+            // Typed as a person types: into the focused field, which
+            // drops the file the dialog had selected. An empty name accepts
+            // what the dialog proposes.
+            QApplication::setActiveWindow(dialog);
+            field->setFocus();
+            if (!name.empty())
+                field->setText(QString::fromStdString(name));
             QTest::keyClick(field, Qt::Key_Return);
             if (then)
                 then();
@@ -72,8 +80,55 @@ TEST_F(RealFileDialog, SaveProposesListkaAddsTheExtensionAndReplacesWithoutAskin
     EXPECT_EQ(TempFolder::Read(folder.Path("moja.txt")), "1. a\r\n");
 }
 
+// Each name as the dialog shows it, and the file it must reach: letters
+// outside Windows-1250, in a folder's name too, and bytes that are not
+// UTF-8, which a dialog shows as U+FFFD.
+TEST_F(RealFileDialog, NamesReachExactlyTheirFiles) {
+    const struct {
+        const char *what;
+        std::string folder;
+        std::string name;
+    } rows[] = {
+        {"Cyrillic", "Москва", "Москва"},
+        {"CJK", "音楽", "音楽"},
+        {"emoji", "🎵", "🎵"},
+        {"Latin-1 letters", "Piñata à la carte", "Piñata à la carte"},
+        // Qt's dialog cannot open a folder whose name is not UTF-8.
+        {"not UTF-8", "Listy", "caf\xE9 \xFF"},
+        {"Polish", "Zażółć gęślą jaźń", "Zażółć gęślą jaźń"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string inside = folder.Path(row.folder);
+        ASSERT_EQ(::mkdir(inside.c_str(), 0755), 0);
+        const std::string playlist =
+            TempFolder::WriteAt(inside + "/" + row.name + ".m3u", "C:\\a.mp3\r\n");
+        // Neighbours that a name made of "?" would reach.
+        folder.Write("??.m3u", "wrong");
+        TypeIntoNextDialog(QString::fromUtf8(playlist).toStdString());
+        Form1->Button1->Click();
+        EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString("C:\\a.mp3\r\n"));
+        EXPECT_TRUE(Form1->Button2->Enabled);
+
+        // An earlier list under the same name, which the save replaces.
+        TempFolder::WriteAt(inside + "/" + row.name + ".txt", "old");
+        Form1->Memo2->Lines->Text = "1. a\r\n";
+        Form1->Button3->Enabled = true;
+        TypeIntoNextDialog(QString::fromUtf8(inside + "/" + row.name).toStdString());
+        Form1->Button3->Click();
+        EXPECT_EQ(TempFolder::Read(inside + "/" + row.name + ".txt"), "1. a\r\n");
+        // Saved again under the name the dialog proposes.
+        Form1->Memo2->Lines->Text = "1. b\r\n";
+        TypeIntoNextDialog("");
+        Form1->Button3->Click();
+        EXPECT_EQ(TempFolder::Read(inside + "/" + row.name + ".txt"), "1. b\r\n");
+        EXPECT_EQ(TempFolder::NamesIn(inside),
+                  (std::vector<std::string>{row.name + ".m3u", row.name + ".txt"}));
+    }
+}
+
 TEST_F(RealFileDialog, OpenAcceptsTheNameOfAFileThatDoesNotExist) {
-    const std::string missing = folder.Path("gone.m3u");
+    const std::string missing = folder.Path("Пропавший 🎵.m3u");
     QString reported;
     TypeIntoNextDialog(missing, [&reported] {
         AnswerNextModal([&reported](QWidget *modal) {
@@ -84,7 +139,7 @@ TEST_F(RealFileDialog, OpenAcceptsTheNameOfAFileThatDoesNotExist) {
         });
     });
     Form1->Button1->Click();
-    EXPECT_EQ(Form1->OpenDialog1->FileName, AnsiString(missing));
+    EXPECT_EQ(NativeFileName(Form1->OpenDialog1->FileName), missing);
     EXPECT_EQ(reported, QString::fromStdString("Cannot open file " + missing + "."));
 }
 

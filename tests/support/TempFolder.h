@@ -26,7 +26,10 @@ class TempFolder {
     std::string Path(const std::string &name) const { return (path_ / name).string(); }
 
     std::string Write(const std::string &name, const std::string &bytes) const {
-        const std::string path = Path(name);
+        return WriteAt(Path(name), bytes);
+    }
+
+    static std::string WriteAt(const std::string &path, const std::string &bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
@@ -37,9 +40,11 @@ class TempFolder {
     }
 
     // Every name in the folder, to see that nothing was left behind.
-    std::vector<std::string> Names() const {
+    std::vector<std::string> Names() const { return NamesIn(path_); }
+
+    static std::vector<std::string> NamesIn(const std::filesystem::path &folder) {
         std::vector<std::string> names;
-        for (const auto &entry : std::filesystem::directory_iterator(path_))
+        for (const auto &entry : std::filesystem::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
