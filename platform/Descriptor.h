@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 // An open file descriptor, closed when it goes.
 class Descriptor {
   public:
@@ -8,6 +10,7 @@ class Descriptor {
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     int get() const { return fd_; }
+    void Swap(Descriptor &other) { std::swap(fd_, other.fd_); }
     // Closes it now, for a caller that must know whether that worked.
     bool Close();
 

@@ -25,6 +25,9 @@ packages=(
     desktop-file-utils
     dpkg-dev
     file
+    # The save tests: files with ACLs and extended attributes.
+    acl
+    attr
     # fuzz.sh: clang with libFuzzer and the sanitizers' runtime.
     clang-14
     libclang-rt-14-dev
