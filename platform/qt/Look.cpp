@@ -6,7 +6,9 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -25,6 +27,15 @@ QColor SystemColor(TColor color) {
     }
 }
 
+// The classic desktop's faces: none exists on Linux, and Liberation Sans,
+// with Arial's metrics, stands in for them.
+constexpr const char *kClassicFaces[] = {"MS Sans Serif", "MS Shell Dlg", "Microsoft Sans Serif"};
+
+bool IsClassicFace(const AnsiString &name) {
+    return std::any_of(std::begin(kClassicFaces), std::end(kClassicFaces),
+                       [&name](const char *face) { return name == AnsiString(face); });
+}
+
 } // namespace
 
 QColor ScreenColor(TColor color) {
@@ -38,10 +49,17 @@ QFont ScreenFont(const TFont &font) {
     // A negative height is the character height without leading, which is
     // what a pixel size means to Qt. The smallest one has no positive
     // counterpart; it gets the largest size there is.
-    const int height = font.Height == std::numeric_limits<int>::min()
-                           ? std::numeric_limits<int>::max()
-                           : std::abs(font.Height);
-    screen.setPixelSize(height > 0 ? height : 11);
+    int height = font.Height == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max()
+                                                                : std::abs(font.Height);
+    if (height <= 0)
+        height = 11;
+    // The classic face's stand-in runs about a tenth wider at the same
+    // height (the options window's first label, 218 pixels in the classic
+    // face, takes 226 at 11 pixels and 206 at 10), so it is drawn a tenth
+    // smaller and every caption fits the box it was laid out for.
+    if (IsClassicFace(font.Name) && height < std::numeric_limits<int>::max() / 10)
+        height = std::max(1, (height * 10 + 5) / 11);
+    screen.setPixelSize(height);
     screen.setBold(font.Bold);
     screen.setItalic(font.Italic);
     screen.setStyleStrategy(QFont::PreferBitmap);
@@ -49,8 +67,7 @@ QFont ScreenFont(const TFont &font) {
 }
 
 void InstallClassicLook() {
-    // Neither family exists on Linux; Liberation Sans has close metrics.
-    for (const char *family : {"MS Sans Serif", "MS Shell Dlg", "Microsoft Sans Serif"})
+    for (const char *family : kClassicFaces)
         QFont::insertSubstitutions(family, {"Liberation Sans", "Arimo", "DejaVu Sans"});
     if (QStyle *style = QStyleFactory::create("Windows"))
         QApplication::setStyle(style);
