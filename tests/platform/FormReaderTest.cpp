@@ -76,9 +76,10 @@ TEST_F(Layout, FontHeightsOfAnySizeBecomePixelSizes) {
     const struct {
         const char *height;
         int pixels;
-    } rows[] = {{"-11", 11},
-                {"13", 13},
-                {"0", 11},
+    } rows[] = {// The classic face's stand-in is drawn a tenth smaller.
+                {"-11", 10},
+                {"13", 12},
+                {"0", 10},
                 {"-2147483648", 2147483647},
                 {"2147483647", 2147483647}};
     for (const auto &row : rows) {
