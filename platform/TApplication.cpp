@@ -2,6 +2,7 @@
 
 #include "DialogHost.h"
 #include "TForm.h"
+#include "qt/Accessibility.h"
 #include "qt/Look.h"
 #include "qt/ScreenText.h"
 
@@ -65,6 +66,7 @@ void TApplication::Initialize() {
     ownScreen_ = new QApplication(argumentCount, arguments);
     QApplication::setQuitOnLastWindowClosed(false);
     InstallClassicLook();
+    InstallAccessibleInterfaces();
     UseProgramIcon();
 }
 

@@ -3,6 +3,7 @@
 #include "PropertyTable.h"
 #include "TWinControl.h"
 #include "qt/Look.h"
+#include "qt/ScreenText.h"
 #include "qt/WidgetRect.h"
 
 #include <QWidget>
@@ -58,6 +59,14 @@ void TControl::SetTabStop(bool value) {
     tabStop_ = value;
     if (widget_->focusPolicy() != Qt::NoFocus)
         widget_->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TControl::SetAccessibleName(AnsiString value) {
+    widget_->setAccessibleName(ToScreen(value));
+}
+
+void TControl::SetAccessibleDescription(AnsiString value) {
+    widget_->setAccessibleDescription(ToScreen(value));
 }
 
 void TControl::SetFont(const TFont &font) {
@@ -135,6 +144,8 @@ const PropertyTable &TControl::Properties() {
             IntProperty("TabOrder", &TControl::SetTabOrder),
             BoolProperty("TabStop", &TControl::SetTabStop),
             BoolProperty("ParentFont", &TControl::SetParentFont),
+            StringProperty("AccessibleName", &TControl::SetAccessibleName),
+            StringProperty("AccessibleDescription", &TControl::SetAccessibleDescription),
             FontEntry("Font.Name",
                       [](TFont &f, const FormValue &v) { f.Name = AnsiString(v.AsString()); }),
             FontEntry("Font.Height",

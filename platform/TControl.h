@@ -40,6 +40,10 @@ class TControl : public TComponent {
     bool GetParentFont() const { return parentFont_; }
     void SetParentFont(bool value);
 
+    // What a screen reader says for a control without a caption of its own.
+    void SetAccessibleName(AnsiString value);
+    void SetAccessibleDescription(AnsiString value);
+
     TWinControl *GetParent() const { return parent_; }
     void SetParent(TWinControl *parent);
 

@@ -166,6 +166,7 @@ bool TForm::GetActive() const {
 void TForm::BelongTo(TForm *mainForm) {
     // Owned windows stay above the main window and go with it when it is
     // minimised.
+    owningWindow_ = mainForm;
     const QRect geometry = Widget()->geometry();
     Widget()->setParent(mainForm->Widget(), Widget()->windowFlags());
     Widget()->setGeometry(geometry);

@@ -67,6 +67,8 @@ class TForm : public TWinControl {
 
     // For the application object: the window's place among the others.
     void BelongTo(TForm *mainForm);
+    // Whether the window belongs to another, as a dialog to its main window.
+    bool BelongsToAnother() const { return owningWindow_ != nullptr; }
     void CreateHandle();
     // For the window's widget.
     void Activated();
@@ -86,4 +88,5 @@ class TForm : public TWinControl {
     TBorderIcons borderIcons_;
     TSizeConstraints constraints_;
     bool everShown_ = false;
+    TForm *owningWindow_ = nullptr;
 };

@@ -9,6 +9,7 @@ class TForm;
 class FormWidget : public QWidget {
   public:
     explicit FormWidget(TForm *form);
+    TForm *Form() const { return form_; }
 
   protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,71 @@
+#include "qt/Accessibility.h"
+
+#include "TForm.h"
+#include "qt/FormWidget.h"
+#include "qt/PictureWidget.h"
+#include "qt/SpinWidget.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+class WindowAccessible : public QAccessibleWidget {
+  public:
+    WindowAccessible(FormWidget *window, QAccessible::Role role)
+        : QAccessibleWidget(window, role) {}
+
+    int childCount() const override { return static_cast<int>(Shown().size()); }
+
+    QAccessibleInterface *child(int index) const override {
+        const QList<QWidget *> shown = Shown();
+        return index >= 0 && index < shown.size()
+                   ? QAccessible::queryAccessibleInterface(shown[index])
+                   : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        return child ? static_cast<int>(Shown().indexOf(child->object())) : -1;
+    }
+
+  private:
+    // A control hidden for good, like a field that only carries text for
+    // the program, is nothing a person can meet.
+    QList<QWidget *> Shown() const {
+        QList<QWidget *> shown;
+        for (QObject *child : widget()->children()) {
+            auto *control = qobject_cast<QWidget *>(child);
+            if (control && !control->isWindow() && !control->isHidden())
+                shown.append(control);
+        }
+        return shown;
+    }
+};
+
+class SpinAccessible : public QAccessibleWidget {
+  public:
+    explicit SpinAccessible(SpinWidget *field) : QAccessibleWidget(field, QAccessible::SpinBox) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value)
+            return static_cast<SpinWidget *>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *Interface(const QString &, QObject *object) {
+    if (auto *window = dynamic_cast<FormWidget *>(object))
+        return new WindowAccessible(
+            window, window->Form()->BelongsToAnother() ? QAccessible::Dialog : QAccessible::Window);
+    if (auto *field = dynamic_cast<SpinWidget *>(object))
+        return new SpinAccessible(field);
+    if (auto *picture = dynamic_cast<PictureWidget *>(object))
+        return new QAccessibleWidget(picture, QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
+void InstallAccessibleInterfaces() {
+    QAccessible::installFactory(Interface);
+}
