@@ -70,6 +70,12 @@ void TApplication::Initialize() {
     UseProgramIcon();
 }
 
+void TApplication::Remove(TComponent *component) {
+    if (component == mainForm_)
+        mainForm_ = nullptr;
+    TComponent::Remove(component);
+}
+
 void TApplication::DestroyForms() {
     DestroyComponents();
     mainForm_ = nullptr;

@@ -49,6 +49,9 @@ class TApplication : public TComponent {
     // Destroys the windows now, the last created first.
     void DestroyForms();
 
+  protected:
+    void Remove(TComponent *component) override;
+
   private:
     void FormCreated(TForm *form);
 

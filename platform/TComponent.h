@@ -24,10 +24,11 @@ class TComponent : public TObject {
   protected:
     // Destroys the owned components now, the last created first.
     void DestroyComponents();
+    // An owned component is going; an owner that keeps more about it forgets it.
+    virtual void Remove(TComponent *component);
 
   private:
     void Insert(TComponent *component) { components_.push_back(component); }
-    void Remove(TComponent *component);
 
     TComponent *owner_;
     std::vector<TComponent *> components_;

@@ -6,28 +6,29 @@
 #include "qt/FormWidget.h"
 #include "qt/Look.h"
 #include "qt/ScreenText.h"
+#include "qt/TaskBar.h"
 #include "qt/WidgetRect.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
 
-namespace {
+    namespace {
 
-constexpr int kFrameWidth = 2 * TForm::FrameSide;
-constexpr int kFrameHeight = TForm::FrameTop + TForm::FrameSide;
+    constexpr int kFrameWidth = 2 * TForm::FrameSide;
+    constexpr int kFrameHeight = TForm::FrameTop + TForm::FrameSide;
 
-// The face colour of the classic scheme, which every window of ours uses.
-constexpr TColor kDefaultColor = 13160660;
+    // The face colour of the classic scheme, which every window of ours uses.
+    constexpr TColor kDefaultColor = 13160660;
 
-PropertyEntry ConstraintProperty(const char *name, int TSizeConstraints::*limit) {
-    return {name, [limit](TComponent &c, const FormValue &v, const HandlerResolver &) {
-                auto &form = static_cast<TForm &>(c);
-                TSizeConstraints constraints = form.GetConstraints();
-                constraints.*limit = v.AsInteger();
-                form.SetConstraints(constraints);
-            }};
-}
+    PropertyEntry ConstraintProperty(const char *name, int TSizeConstraints::*limit) {
+        return {name, [limit](TComponent &c, const FormValue &v, const HandlerResolver &) {
+                    auto &form = static_cast<TForm &>(c);
+                    TSizeConstraints constraints = form.GetConstraints();
+                    constraints.*limit = v.AsInteger();
+                    form.SetConstraints(constraints);
+                }};
+    }
 
 } // namespace
 
@@ -37,7 +38,9 @@ TForm::TForm(TComponent *Owner) : TWinControl(Owner, new FormWidget(this)), colo
     ApplyFont();
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+    LetGoOfOwnedWindows();
+}
 
 const PropertyTable &TForm::Properties() {
     static const PropertyTable table(
@@ -90,6 +93,8 @@ void TForm::Show() {
                   std::max(0, (screen.height() - GetHeight()) / 2), GetWidth(), GetHeight());
     }
     everShown_ = true;
+    if (owningWindow_)
+        KeepOffTaskBar(window);
     window->show();
     window->raise();
     if (!window->isMinimized())
@@ -163,13 +168,41 @@ bool TForm::GetActive() const {
     return Widget()->isActiveWindow();
 }
 
+// A window that belongs to the main one stays a window of its own, which
+// the main window may cover: the two are tied only by the task bar, which
+// shows the main one alone, and by minimising, which takes both.
 void TForm::BelongTo(TForm *mainForm) {
-    // Owned windows stay above the main window and go with it when it is
-    // minimised.
     owningWindow_ = mainForm;
+    mainForm->ownedWindows_.push_back(this);
+    // Its native window is made now, at the place the layout gave it.
     const QRect geometry = Widget()->geometry();
-    Widget()->setParent(mainForm->Widget(), Widget()->windowFlags());
+    CreateHandle();
     Widget()->setGeometry(geometry);
+}
+
+void TForm::LetGoOfOwnedWindows() {
+    if (owningWindow_)
+        std::erase(owningWindow_->ownedWindows_, this);
+    owningWindow_ = nullptr;
+    for (TForm *owned : ownedWindows_)
+        owned->owningWindow_ = nullptr;
+    ownedWindows_.clear();
+}
+
+// Minimising the main window minimises the application: every other
+// window that is shown goes with it, and comes back when it is restored.
+void TForm::WindowStateChanged() {
+    const bool minimised = Widget()->isMinimized();
+    for (TForm *owned : ownedWindows_) {
+        QWidget *window = owned->Widget();
+        if (minimised && window->isVisible() && !window->isMinimized()) {
+            window->showMinimized();
+            owned->minimisedWithOwner_ = true;
+        } else if (!minimised && owned->minimisedWithOwner_) {
+            window->showNormal();
+            owned->minimisedWithOwner_ = false;
+        }
+    }
 }
 
 void TForm::CreateHandle() {

@@ -3,6 +3,8 @@
 #include "Published.h"
 #include "TWinControl.h"
 
+#include <vector>
+
 enum class TPosition { poDesigned, poScreenCenter };
 
 struct TBorderIcons {
@@ -72,6 +74,7 @@ class TForm : public TWinControl {
     void CreateHandle();
     // For the window's widget.
     void Activated();
+    void WindowStateChanged();
 
   protected:
     // Builds the window from the stored layout named after the class.
@@ -88,5 +91,9 @@ class TForm : public TWinControl {
     TBorderIcons borderIcons_;
     TSizeConstraints constraints_;
     bool everShown_ = false;
+    void LetGoOfOwnedWindows();
+
     TForm *owningWindow_ = nullptr;
+    std::vector<TForm *> ownedWindows_;
+    bool minimisedWithOwner_ = false;
 };

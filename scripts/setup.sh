@@ -8,9 +8,14 @@ packages=(
     cmake
     ninja-build
     qt6-base-dev
+    # The layer's one direct X11 call, and pkg-config to find it.
+    libxcb1-dev
+    pkg-config
     libgtest-dev
     libgmock-dev
     xvfb
+    # A small window manager, for the test of minimising and the task bar.
+    openbox
     xdotool
     x11-utils
     fonts-liberation

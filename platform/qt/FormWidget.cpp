@@ -14,6 +14,12 @@ void FormWidget::closeEvent(QCloseEvent *event) {
     Application->Deliver([this](TObject *) { form_->Close(); }, form_);
 }
 
+void FormWidget::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        form_->WindowStateChanged();
+}
+
 bool FormWidget::event(QEvent *event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate)

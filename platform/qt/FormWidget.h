@@ -14,6 +14,7 @@ class FormWidget : public QWidget {
   protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
   private:
     TForm *form_;

@@ -12,7 +12,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -253,6 +255,51 @@ TEST(RealMessage, IsCentredWithTheTitleAndOneOkButtonAndNoIcon) {
     EXPECT_EQ(buttons, 1);
     const QPoint screen = QApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((centre - screen).manhattanLength(), 2); // whole-pixel rounding
+}
+
+} // namespace
+
+namespace {
+
+// Each window owns its widget alone, so the windows can go in any order,
+// shown or not, the main one too; the sanitizers' run checks every order.
+TEST_F(ApplicationObject, WindowsCanBeDestroyedInAnyOrder) {
+    int order[] = {0, 1, 2};
+    do {
+        SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
+        TProbeForm *windows[3] = {};
+        for (TProbeForm *&window : windows)
+            app->CreateForm(window);
+        windows[0]->Show();
+        windows[2]->Show();
+        for (int index : order) {
+            QPointer<QWidget> widget = windows[index]->Widget();
+            delete windows[index];
+            EXPECT_TRUE(widget.isNull());
+        }
+        EXPECT_EQ(app->MainForm(), nullptr);
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    } while (std::next_permutation(std::begin(order), std::end(order)));
+}
+
+// Minimising the main window takes every shown window with it, and
+// restoring it brings back those, and only those.
+TEST_F(ApplicationObject, MinimisingTheMainWindowMinimisesTheApplication) {
+    TProbeForm *main = nullptr;
+    TProbeForm *shown = nullptr;
+    TProbeForm *hidden = nullptr;
+    app->CreateForm(main);
+    app->CreateForm(shown);
+    app->CreateForm(hidden);
+    main->Show();
+    shown->Show();
+    main->Widget()->showMinimized();
+    EXPECT_TRUE(shown->Widget()->isMinimized());
+    EXPECT_FALSE(hidden->Widget()->isVisible());
+    main->Widget()->showNormal();
+    EXPECT_FALSE(shown->Widget()->isMinimized());
+    EXPECT_TRUE(shown->Widget()->isVisible());
+    EXPECT_FALSE(hidden->Widget()->isVisible());
 }
 
 } // namespace

@@ -146,9 +146,12 @@ TEST_F(MainWindow, ConvertAndAboutTwiceLeaveOneWindowEachInFront) {
     }
     EXPECT_EQ(options, 1);
     EXPECT_EQ(about, 1);
-    // Both belong to the main window, above it.
-    EXPECT_EQ(Form2->Widget()->parentWidget(), Form1->Widget());
-    EXPECT_EQ(Form3->Widget()->parentWidget(), Form1->Widget());
+    // Both belong to the main window, yet each is a window of its own.
+    EXPECT_TRUE(Form2->BelongsToAnother());
+    EXPECT_TRUE(Form3->BelongsToAnother());
+    EXPECT_FALSE(Form1->BelongsToAnother());
+    EXPECT_EQ(Form2->Widget()->parentWidget(), nullptr);
+    EXPECT_EQ(Form3->Widget()->parentWidget(), nullptr);
 }
 
 TEST_F(MainWindow, CloseEndsTheProgramWhileTheOtherWindowsAreShown) {
