@@ -15,11 +15,13 @@ printf 'C:\\Muzyka\\Jeden.mp3\r\n' >"$workdir/list.m3u"
 e2e_start_app
 e2e_load "$workdir/list.m3u"
 e2e_open_options
-e2e_press "$MAIN" "$E2E_ABOUT"
+# The options window covers "O Programie...": the keyboard gets there.
+e2e_press_with_keyboard "$MAIN" Korvatin "O Programie..."
 e2e_wait_window '^O Programie\.\.\.$'
 e2e_a11y_find_app
 
-# "role|name" of a window and of every control in it, groups included.
+# "role|name" of a window and of every control in it, groups included; the
+# role as the toolkit's bridge names it (a "spin box" is AT-SPI's spin button).
 describe_tree() {
     local object=$1 child
     printf '%s|%s\n' "$(e2e_a11y_role "$object")" "$(e2e_a11y_name "$object")"
@@ -47,15 +49,15 @@ expected=(
     "text|Lista utworów"
     "progress bar|Postęp konwersji"
     "label|Wpisz liczbę od której mam zacząć odlicznie : "
-    "spin button|Liczba, od której zacząć odliczanie"
+    "spin box|Liczba, od której zacząć odliczanie"
     "radio button|Wyczyść listę"
     "radio button|Dopisz do końca istniejącej"
     "push button|Anuluj"
-    "image|Nazwa Programu : Korvatin"
-    "image|Wersja : 1.0"
-    "image|Autor : Zespół Korvatin"
-    "image|Logo Produktu"
-    "image|Logo Firmy"
+    "graphic|Nazwa Programu : Korvatin"
+    "graphic|Wersja : 1.0"
+    "graphic|Autor : Zespół Korvatin"
+    "graphic|Logo Produktu"
+    "graphic|Logo Firmy"
     "label|Program jest darmowy (freeware)."
 )
 for line in "${expected[@]}"; do
@@ -63,7 +65,7 @@ for line in "${expected[@]}"; do
         e2e_fail "the accessibility tree has no '$line' (tree in $workdir/tree.txt)"
 done
 # Every control has a name; the hidden staging field would be a nameless text.
-if grep -qE '^(text|push button|spin button|progress bar|image|radio button)\|$' <<<"$tree"; then
+if grep -qE '^(text|push button|spin box|progress bar|graphic|radio button|label)\|$' <<<"$tree"; then
     e2e_fail "a control without a name: $(grep -E '\|$' <<<"$tree" | head -3)"
 fi
 e2e_log "${#expected[@]} windows and controls found with their roles and names"

@@ -17,17 +17,8 @@ e2e_open_options
 options=$found_window
 
 # The options window covers "O Programie...", and with no window manager it
-# cannot be moved aside: the keyboard gets there, as without a mouse. Tab
-# goes through the main window's controls until the screen reader names
-# that button, and Space presses it.
-e2e_focus "$MAIN"
-for ((tabs = 0; ; tabs++)); do
-    e2e_focused_control Korvatin
-    [[ "$focused_control" == "O Programie..." ]] && break
-    ((tabs < 12)) || e2e_fail "Tab never got to 'O Programie...' (last: '$focused_control')"
-    e2e_key "$MAIN" Tab
-done
-e2e_key "$MAIN" space
+# cannot be moved aside: the keyboard gets there, as without a mouse.
+e2e_press_with_keyboard "$MAIN" Korvatin "O Programie..."
 e2e_wait_window '^O Programie\.\.\.$'
 e2e_visible "$options" || e2e_fail "the options window closed when About opened"
 

@@ -316,6 +316,21 @@ e2e_message_text() {
     e2e_fail "no message box titled '$title' in the accessibility tree within ${E2E_WINDOW_TIMEOUT} s"
 }
 
+# Presses the button named NAME in WINDOW (titled TITLE) from the keyboard,
+# for a button that another window covers: Tab goes through the window's
+# controls until the screen reader names that button, and Space presses it.
+e2e_press_with_keyboard() {
+    local wid=$1 title=$2 name=$3 tabs
+    e2e_focus "$wid"
+    for ((tabs = 0; ; tabs++)); do
+        e2e_focused_control "$title"
+        [[ "$focused_control" == "$name" ]] && break
+        ((tabs < 12)) || e2e_fail "Tab never got to '$name' (last: '$focused_control')"
+        e2e_key "$wid" Tab
+    done
+    e2e_key "$wid" space
+}
+
 # Sets focused_control to the name of the control that has the keyboard
 # focus in the window titled TITLE, as a screen reader would say it; empty
 # when none has.
@@ -543,6 +558,7 @@ e2e_choose_file() {
     e2e_key "$dialog" Return
     e2e_wait_gone "$dialog"
 }
+
 
 # Wczytaj...: picks the playlist in the open dialog.
 e2e_load() {
