@@ -23,7 +23,7 @@ TEST(FileNames, KeepTheirBytesAndShowAsDialogsShowThem) {
         {"emoji", "🎵.m3u", "??.m3u", QString::fromUtf8("🎵.m3u")},
         {"Latin-1", "Piñata à la carte", "Pi?ata ? la carte",
          QString::fromUtf8("Piñata à la carte")},
-        {"not UTF-8", "caf\xE9\xC3(\xED\xA0\x80.m3u", "caf??(???.m3u",
+        {"not UTF-8", "caf\xE9\xC3(\xED\xA0\x80.m3u", "caf?" "?(???.m3u",
          QString::fromUtf8("caf\uFFFD\uFFFD(\uFFFD\uFFFD\uFFFD.m3u")},
     };
     for (const auto &row : rows) {
