@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -130,6 +131,59 @@ int Floor(const std::string &playlist, const std::string &list) {
     return 0;
 }
 
+long StatusKilobytes(const char *key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + std::string(key).size());
+    return 0;
+}
+
+// Lines of `lineBytes` bytes, CR LF included, as many as fill `total` bytes.
+void WriteLines(const std::string &path, int lineBytes, long total) {
+    std::ofstream file(path, std::ios::binary);
+    std::string line;
+    for (long i = 0; (i + 1) * lineBytes <= total; ++i) {
+        line = "C:\\Music\\" + std::to_string(i) + " ";
+        line.resize(static_cast<size_t>(lineBytes) - 2, 'a');
+        file << line << "\r\n";
+    }
+}
+
+// What a pane like the program's holds per byte of a file loaded into it,
+// at the end and at the peak while loading, and what is left once it is
+// emptied.
+int PaneCost(const std::string &path) {
+    TApplication application;
+    Application = &application;
+    application.Initialize();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 680, 535);
+    TMemo pane(&form);
+    pane.SetParent(&form);
+    pane.SetScrollBars(TScrollStyle::ssBoth);
+    pane.SetBounds(0, 8, 273, 409);
+    // The widget's own cost, whatever the pane's limits.
+    pane.SetMaxCapacity(std::numeric_limits<int>::max());
+    pane.SetMaxLineBreaks(std::numeric_limits<int>::max());
+    form.Show();
+    Paint(&form);
+    const long base = StatusKilobytes("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again here
+    pane.Lines->LoadFromFile(AnsiString(path));
+    Paint(&form);
+    const double bytes = pane.Lines->Text().Length();
+    const long loaded = StatusKilobytes("VmRSS:");
+    const long peak = StatusKilobytes("VmHWM:");
+    pane.Lines->Text = "";
+    Paint(&form);
+    const long emptied = StatusKilobytes("VmRSS:");
+    std::printf("%.2f %.2f %.1f\n", (loaded - base) * 1024.0 / bytes,
+                (peak - base) * 1024.0 / bytes, (emptied - base) / 1024.0);
+    return 0;
+}
+
 // Runs this program again for one measurement and reads its two figures;
 // the best of three runs, since a shared machine adds its own delays.
 bool Measure(const char *self, const char *what, const std::string &a, const std::string &b,
@@ -180,6 +234,8 @@ int main(int argc, char **argv) {
         return Road(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--floor")
         return Floor(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "--pane-cost")
+        return PaneCost(argv[2]);
 
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     std::vector<int> sizes;
@@ -221,6 +277,24 @@ int main(int argc, char **argv) {
         // playlist, so the memory target is judged from there up.
         allMet = allMet && same && road <= 1.3 * floor && (megabytes < 10 || peakTimes < 25) &&
                  (entries != 1000000 || road100k == 0 || versus100k <= 12);
+    }
+    // A playlist's lines are about 100 bytes long, a list's about 40; the
+    // pane's capacity is chosen from these figures.
+    for (const int lineBytes : {100, 40, 10}) {
+        const std::string lines = folder + "/bench-lines-" + std::to_string(lineBytes) + ".txt";
+        WriteLines(lines, lineBytes, 100L << 20);
+        const std::string command = std::string(argv[0]) + " --pane-cost '" + lines + "'";
+        FILE *pipe = popen(command.c_str(), "r");
+        double resident = 0, peak = 0, left = 0;
+        const bool measured =
+            pipe && std::fscanf(pipe, "%lf %lf %lf", &resident, &peak, &left) == 3;
+        if (!pipe || pclose(pipe) != 0 || !measured) {
+            std::fprintf(stderr, "measurement failed for lines of %d bytes\n", lineBytes);
+            return 1;
+        }
+        std::printf("a pane holds %.1f bytes per byte of %d-byte lines, %.1f at the peak while "
+                    "loading, and %.0f MiB once emptied\n",
+                    resident, lineBytes, peak, left);
     }
     std::printf("targets: road <= 1.3 x floor, 1,000,000 entries <= 12 x 100,000, "
                 "peak < 25 x size (from 10 MB), same list as awk: %s\n",

@@ -1,8 +1,8 @@
 #include "FileContents.h"
 
-#include "Exceptions.h"
 #include "FileNames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,36 +22,20 @@ RegularFileReader::RegularFileReader(const AnsiString &fileName)
     size_ = static_cast<size_t>(status.st_size);
 }
 
+// A file that another program keeps appending to is read as it was when
+// it was opened, so that its reader ends.
 long RegularFileReader::Read(char *buffer, size_t size) {
     if (file_.get() < 0)
         return -1;
+    size = std::min(size, size_ - offset_);
+    if (size == 0)
+        return 0;
     for (;;) {
         const ssize_t got = ::read(file_.get(), buffer, size);
         if (got < 0 && errno == EINTR)
             continue;
+        if (got > 0)
+            offset_ += static_cast<size_t>(got);
         return static_cast<long>(got);
     }
-}
-
-std::string ReadWholeFile(const AnsiString &fileName) {
-    RegularFileReader file(fileName);
-    if (!file.IsOpen())
-        throw EFOpenError::ForFile(fileName);
-    std::string content;
-    // One byte more than the file's size, so that reading to its end needs
-    // no second buffer.
-    content.resize(file.Size() + 1);
-    size_t filled = 0;
-    for (;;) {
-        if (filled == content.size())
-            content.resize(content.size() + 65536);
-        const long got = file.Read(content.data() + filled, content.size() - filled);
-        if (got < 0)
-            throw EFOpenError::ForFile(fileName);
-        if (got == 0)
-            break;
-        filled += static_cast<size_t>(got);
-    }
-    content.resize(filled);
-    return content;
 }

@@ -4,8 +4,6 @@
 #include "Descriptor.h"
 
 #include <cstddef>
-#include <string>
-#include <string_view>
 
 // A file opened for reading only if it is a regular file, and without ever
 // waiting to open it: a missing or unreadable file, a folder, and a pipe or
@@ -17,15 +15,12 @@ class RegularFileReader {
     bool IsOpen() const { return file_.get() >= 0; }
     // The file's size when it was opened.
     size_t Size() const { return size_; }
-    // Up to `size` further bytes: how many were read, 0 at the end, and -1
-    // when reading failed.
+    // Up to `size` further bytes, never past Size(): how many were read, 0
+    // at the end, and -1 when reading failed.
     long Read(char *buffer, size_t size);
 
   private:
     Descriptor file_;
     size_t size_ = 0;
+    size_t offset_ = 0;
 };
-
-// Reads a whole regular file. Anything else (missing, unreadable, a folder,
-// a pipe or device that could block or never end) raises EFOpenError.
-std::string ReadWholeFile(const AnsiString &fileName);

@@ -13,7 +13,14 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <limits>
+#include <unistd.h>
+#include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -85,6 +92,49 @@ std::string_view WithCrLfBreaks(std::string_view text, std::string &copy) {
     return copy;
 }
 
+size_t LineBreaksIn(std::string_view crlfText) {
+    return static_cast<size_t>(std::count(crlfText.begin(), crlfText.end(), '\n'));
+}
+
+// A string's memory beyond its text goes back once it is more than twice
+// the text and this much, so that an emptied or much shortened pane frees
+// what it held.
+constexpr size_t kSpareKept = 65536;
+
+void GiveBackSpare(std::string &text) {
+    if (text.capacity() > 2 * text.size() + kSpareKept)
+        text.shrink_to_fit();
+}
+
+// A pane's lines come back to the allocator as many small pieces, which it
+// keeps for later unless told; so an emptied pane gave nothing back.
+void GiveBackFreedMemory() {
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
+
+// Text that a pane lets go of is worth giving back from this much on.
+constexpr size_t kFreedWorthGivingBack = 1 << 20;
+
+// Measured with both scroll bars always on, as the program's panes have
+// them, and the pane's own copy included, a pane holds about 4.4 bytes per
+// byte of a playlist's 100-byte lines and 6.4 per byte of a list's 40-byte
+// lines: 3 per byte and some 140 per line. Setting a text costs 2 more per
+// byte for a moment. With its lines limited as below, a full pane holds at
+// most about 5 bytes per byte of capacity, and two of them, one being set,
+// some 12: so a pane takes at most physical memory / 32, which leaves more
+// than half of it to the rest of the machine.
+constexpr unsigned long long kMemoryPerByteOfCapacity = 32;
+// Short lines cost far more per byte (16.6 for 10-byte lines), so a full
+// pane's lines must average this much, which adds at most 140 / 64 bytes
+// per byte. A pane whose viewport changes size lays out every line, at
+// about 470 bytes a line, and holds even so at most 10 per byte.
+constexpr int kBytesPerLineBreak = 64;
+
+// Big enough that a read costs little beside what is done with its bytes.
+constexpr size_t kReadPiece = 65536;
+
 } // namespace
 
 AnsiString TStrings::GetText() const {
@@ -98,7 +148,7 @@ int TStrings::GetCount() const {
 }
 
 void TStrings::LoadFromFile(const AnsiString &FileName) {
-    SetText(AnsiString(ReadWholeFile(FileName)));
+    memo_->Load(FileName);
 }
 
 void TStrings::SaveToFile(const AnsiString &FileName) const {
@@ -142,13 +192,56 @@ AnsiString TMemo::ReadText() const {
     return AnsiString(CurrentText());
 }
 
+int TMemo::DefaultCapacity() {
+    static const int capacity = [] {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+        const unsigned long long most = std::numeric_limits<int>::max();
+        if (pages <= 0 || pageSize <= 0)
+            return static_cast<int>(most);
+        const unsigned long long memory =
+            static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize);
+        return static_cast<int>(std::min(memory / kMemoryPerByteOfCapacity, most));
+    }();
+    return capacity;
+}
+
+int TMemo::DefaultLineBreaks() {
+    return DefaultCapacity() / kBytesPerLineBreak;
+}
+
 const std::string &TMemo::CurrentText() const {
     TakeInPending();
-    if (!copyValid_) {
-        copy_ = FromScreenLines(Editor(Widget())->document()->toRawText()).Bytes();
-        copyValid_ = true;
-    }
+    if (!copyValid_)
+        KeepCopy(FromScreenLines(Editor(Widget())->document()->toRawText()).Bytes());
     return copy_;
+}
+
+void TMemo::KeepCopy(std::string text) const {
+    copy_ = std::move(text);
+    GiveBackSpare(copy_);
+    copyValid_ = true;
+}
+
+void TMemo::CheckRoom(size_t length, size_t lineBreaks) const {
+    if (length > static_cast<size_t>(maxCapacity_) ||
+        lineBreaks > static_cast<size_t>(maxLineBreaks_))
+        throw EInvalidOperation("Text exceeds memo capacity");
+}
+
+void TMemo::Show(std::string text) {
+    const size_t before = Length();
+    // What waited to be appended is replaced as well.
+    pending_.clear();
+    GiveBackSpare(pending_);
+    pendingBreaks_ = 0;
+    changingItself_ = true;
+    Editor(Widget())->setPlainText(ToScreenLines(text));
+    changingItself_ = false;
+    const size_t after = text.size();
+    KeepCopy(std::move(text));
+    if (before > 2 * after + kFreedWorthGivingBack)
+        GiveBackFreedMemory();
 }
 
 void TMemo::WriteText(AnsiString value) {
@@ -157,15 +250,48 @@ void TMemo::WriteText(AnsiString value) {
     if (normalized == CurrentText())
         return;
     const std::string_view kept = pane_text::UpToNul(normalized);
-    if (kept.size() > static_cast<size_t>(maxCapacity_))
-        throw EInvalidOperation("Text exceeds memo capacity");
+    CheckRoom(kept.size(), LineBreaksIn(kept));
     const size_t keptLength = kept.size();
-    changingItself_ = true;
-    Editor(Widget())->setPlainText(ToScreenLines(kept));
-    changingItself_ = false;
-    copy_ = normalizedCopy.empty() ? std::move(value).Bytes() : std::move(normalizedCopy);
-    copy_.resize(keptLength);
-    copyValid_ = true;
+    std::string shown =
+        normalizedCopy.empty() ? std::move(value).Bytes() : std::move(normalizedCopy);
+    shown.resize(keptLength);
+    Show(std::move(shown));
+}
+
+// Reads a piece at a time and keeps only what the pane shows, up to the
+// first NUL, so that a file far bigger than the pane fails as soon as its
+// text outgrows the room, and one of zeros is never read on.
+void TMemo::Load(const AnsiString &fileName) {
+    RegularFileReader file(fileName);
+    if (!file.IsOpen())
+        throw EFOpenError::ForFile(fileName);
+    std::vector<char> buffer(kReadPiece);
+    std::string text;
+    std::string normalizedCopy;
+    size_t breaks = 0;
+    bool endsInCr = false;
+    bool cutAtNul = false;
+    while (!cutAtNul) {
+        const long got = file.Read(buffer.data(), buffer.size());
+        if (got < 0)
+            throw EFOpenError::ForFile(fileName);
+        if (got == 0)
+            break;
+        const std::string_view piece(buffer.data(), static_cast<size_t>(got));
+        std::string_view kept = pane_text::UpToNul(piece);
+        cutAtNul = kept.size() < piece.size();
+        // The last piece's closing CR already became CR LF.
+        if (endsInCr && kept.starts_with('\n'))
+            kept.remove_prefix(1);
+        endsInCr = kept.ends_with('\r');
+        const std::string_view normalized = WithCrLfBreaks(kept, normalizedCopy);
+        text += normalized;
+        breaks += LineBreaksIn(normalized);
+        CheckRoom(text.size(), breaks);
+    }
+    if (!cutAtNul && text == CurrentText())
+        return;
+    Show(std::move(text));
 }
 
 // The pane's text never holds a lone CR, so appending a piece whose breaks
@@ -176,11 +302,12 @@ void TMemo::Append(const AnsiString &piece) {
     const std::string_view kept = pane_text::UpToNul(normalized);
     if (normalized.empty())
         return;
-    if (Length() + kept.size() > static_cast<size_t>(maxCapacity_))
-        throw EInvalidOperation("Text exceeds memo capacity");
+    const size_t breaks = LineBreaksIn(kept);
+    CheckRoom(Length() + kept.size(), LineBreaks() + breaks);
     if (pending_.empty())
         QTimer::singleShot(0, Widget(), [this] { TakeInPending(); });
     pending_ += kept;
+    pendingBreaks_ += breaks;
     if (copyValid_)
         copy_ += kept;
 }
@@ -191,6 +318,10 @@ size_t TMemo::Length() const {
     // for each break, which the program sees as CR LF.
     const auto breaks = static_cast<size_t>(document->blockCount() - 1);
     return static_cast<size_t>(document->characterCount() - 1) + breaks + pending_.size();
+}
+
+size_t TMemo::LineBreaks() const {
+    return static_cast<size_t>(Editor(Widget())->document()->blockCount() - 1) + pendingBreaks_;
 }
 
 void TMemo::TakeInPending() const {
@@ -213,6 +344,8 @@ void TMemo::TakeInPending() const {
     }
     changingItself_ = false;
     pending_.clear();
+    GiveBackSpare(pending_);
+    pendingBreaks_ = 0;
 }
 
 // Input and focus reach the pane only after what was appended.

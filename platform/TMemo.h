@@ -2,7 +2,6 @@
 
 #include "TControl.h"
 
-#include <limits>
 #include <string>
 
 class TMemo;
@@ -19,7 +18,8 @@ class TStrings : public TObject {
     // Lines ended by a line break, and a last line that is not empty.
     int GetCount() const;
 
-    // The whole file as the text: "Cannot open file" when it cannot be read.
+    // The file as the text: "Cannot open file" when it cannot be read. The
+    // file is read only as far as the pane can show it.
     void LoadFromFile(const AnsiString &FileName);
     // The text, byte for byte, as the file's new content.
     void SaveToFile(const AnsiString &FileName) const;
@@ -50,15 +50,25 @@ class TMemo : public TControl {
     // How many bytes the pane can hold; setting more fails.
     int GetMaxCapacity() const { return maxCapacity_; }
     void SetMaxCapacity(int value) { maxCapacity_ = value; }
+    // How many line breaks it can hold, however short its lines; setting
+    // more fails the same way.
+    int GetMaxLineBreaks() const { return maxLineBreaks_; }
+    void SetMaxLineBreaks(int value) { maxLineBreaks_ = value; }
 
   private:
     friend class TStrings;
     AnsiString ReadText() const;
     const std::string &CurrentText() const;
     void WriteText(AnsiString value);
+    void Load(const AnsiString &fileName);
     void Append(const AnsiString &piece);
     int LineCount() const;
     size_t Length() const;
+    size_t LineBreaks() const;
+    void CheckRoom(size_t length, size_t lineBreaks) const;
+    // Shows a checked text with CR LF breaks and no NUL.
+    void Show(std::string text);
+    void KeepCopy(std::string text) const;
     // Appended text waits here, so that many small appends reach the
     // widget as one; anything that looks at the pane takes it in first.
     void TakeInPending() const;
@@ -67,10 +77,15 @@ class TMemo : public TControl {
     TStrings lines_{this};
     TScrollStyle scrollBars_ = TScrollStyle::ssNone;
     mutable std::string pending_;
+    mutable size_t pendingBreaks_ = 0;
     // A copy of the text as the program last read or wrote it, so that
     // reading a long list again costs nothing; the user's edits drop it.
     mutable std::string copy_;
     mutable bool copyValid_ = true;
     mutable bool changingItself_ = false;
-    int maxCapacity_ = std::numeric_limits<int>::max();
+    // Limits that a full pane cannot pass the machine's memory with.
+    static int DefaultCapacity();
+    static int DefaultLineBreaks();
+    int maxCapacity_ = DefaultCapacity();
+    int maxLineBreaks_ = DefaultLineBreaks();
 };

@@ -54,9 +54,10 @@ void TForm1::Button1Click(TObject *) {
         Button2->Enabled = true;
     PlaylistStream playlist;
     playlist.Open(OpenDialog1->FileName);
-    while (playlist.Read(scratch))
-        if (CharacterCount < std::numeric_limits<int>::max())
-            ++CharacterCount;
+    // The count ends where the bar's int does, so a huge file cannot keep
+    // Load busy.
+    while (CharacterCount < std::numeric_limits<int>::max() && playlist.Read(scratch))
+        ++CharacterCount;
     playlist.Close();
     ProgressStep = CharacterCount / 50;
     CharacterCount = 0;

@@ -7,8 +7,9 @@
 #include <vector>
 
 // A playlist read as 8-bit characters, one per byte: every carriage return
-// is dropped and the first Ctrl-Z ends the text. Load counts through it and
-// the converter scans through it, so both see the same characters.
+// is dropped and the first Ctrl-Z ends the text, and so does the size the
+// file had when it was opened, however it grows since. Load counts through
+// it and the converter scans through it, so both see the same characters.
 class PlaylistStream {
   public:
     // Only a regular file opens: a folder, a pipe or a device under the

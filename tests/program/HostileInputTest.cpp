@@ -6,11 +6,17 @@
 #include "Pytanko.h"
 #include "TempFolder.h"
 
+#include <QProgressBar>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -100,7 +106,8 @@ struct HostileCase {
     std::function<std::string(TempFolder &, std::string &bytes)> make;
     bool loads = true; // false: Load says it cannot open the file
     Then then = Then::Stays;
-    int paneCapacity = 0; // of the list pane, when it is to run out
+    int paneCapacity = 0;   // of the list pane, when it is to run out
+    int paneLineBreaks = 0; // the same for its lines
 };
 
 void PrintTo(const HostileCase &c, std::ostream *out) {
@@ -200,6 +207,8 @@ TEST_P(HostileInput, EndsInADefinedStateAndLosesNothing) {
     }
     if (c.paneCapacity > 0)
         Form1->Memo2->SetMaxCapacity(c.paneCapacity);
+    if (c.paneLineBreaks > 0)
+        Form1->Memo2->SetMaxLineBreaks(c.paneLineBreaks);
 
     Form1->Button2->Click();
     Form3->RadioButton2->Checked = true; // append, so that the old list stays
@@ -213,13 +222,18 @@ TEST_P(HostileInput, EndsInADefinedStateAndLosesNothing) {
         EXPECT_EQ(List(), kKept);
         EXPECT_FALSE(Form1->Button3->Enabled);
         EXPECT_TRUE(Form3->Visible); // the options stay open to try again
-    } else if (c.paneCapacity > 0) {
+    } else if (c.paneCapacity > 0 || c.paneLineBreaks > 0) {
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].text, AnsiString("Text exceeds memo capacity."));
         const std::string list = List();
         EXPECT_EQ(whole.compare(0, list.size(), list), 0) << "not the start of the list";
-        EXPECT_LE(list.size(), static_cast<size_t>(c.paneCapacity));
-        EXPECT_GT(list.size() + 16, static_cast<size_t>(c.paneCapacity)); // stopped at the edge
+        if (c.paneCapacity > 0) {
+            EXPECT_LE(list.size(), static_cast<size_t>(c.paneCapacity));
+            EXPECT_GT(list.size() + 16, static_cast<size_t>(c.paneCapacity)); // stopped at the edge
+        }
+        if (c.paneLineBreaks > 0) {
+            EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), c.paneLineBreaks);
+        }
         EXPECT_FALSE(Form3->Visible);
     } else {
         ASSERT_EQ(dialogs.messages.size(), 1u) << Shown();
@@ -272,7 +286,109 @@ INSTANTIATE_TEST_SUITE_P(
                     Then::BecomesAPipeAndLoadIsCancelled},
         HostileCase{"endless_zeros_by_convert", Playlist("C:\\a.mp3\n"), true, Then::BecomesZeros},
         HostileCase{"list_pane_fills_part_way", Playlist([] { return ManyEntries(1000); }), true,
-                    Then::Stays, static_cast<int>(kKept.size()) + 5000}),
+                    Then::Stays, static_cast<int>(kKept.size()) + 5000},
+        HostileCase{"list_pane_runs_out_of_lines", Playlist([] { return ManyEntries(1000); }), true,
+                    Then::Stays, 0, 500}),
     [](const ::testing::TestParamInfo<HostileCase> &row) { return std::string(row.param.what); });
+
+// Appends entries to a playlist from a thread of its own, as another
+// program would, until it is stopped or has written 64 MiB; while the test
+// holds `gate`, it waits.
+class Appender {
+  public:
+    explicit Appender(const std::string &path)
+        : file_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)) {}
+    ~Appender() {
+        Stop();
+        ::close(file_);
+    }
+    Appender(const Appender &) = delete;
+    Appender &operator=(const Appender &) = delete;
+
+    void Start() {
+        thread_ = std::thread([this] {
+            while (!stop_ && written_ < (64u << 20)) {
+                {
+                    const std::lock_guard<std::mutex> held(gate);
+                    AppendBlock();
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // A thousand entries at once, by whoever holds the gate.
+    void AppendBlock() {
+        std::string block;
+        for (int i = 0; i < 1000; ++i)
+            block += "C:\\Nowe\\" + std::to_string(next_++) + ".mp3\n";
+        EXPECT_EQ(::write(file_, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+        written_ += block.size();
+    }
+
+    std::mutex gate;
+
+  private:
+    int file_;
+    std::thread thread_;
+    std::atomic<bool> stop_ = false;
+    std::atomic<size_t> written_ = 0;
+    int next_ = 1;
+};
+
+class GrowingPlaylist : public HostileInput {};
+
+// A playlist that another program keeps appending to while Load and the
+// conversion read it: each reads it as it was when it opened it, and ends.
+TEST_F(GrowingPlaylist, IsReadAsItWasWhenOpenedAndTheRunEnds) {
+    bytes = ManyEntries(20000);
+    chosen = folder.Write("list.m3u", bytes);
+    Form1->Memo2->Lines->Text = AnsiString(kKept);
+    ::alarm(300);
+    Appender appender(chosen);
+    appender.Start();
+
+    Load(AnsiString(chosen));
+    EXPECT_TRUE(dialogs.messages.empty()) << Shown();
+    const std::string pane = Form1->Memo1->Lines->Text().Bytes();
+    // The file has LF breaks, which the pane shows as CR LF.
+    const size_t paneBytes =
+        pane.size() - static_cast<size_t>(std::count(pane.begin(), pane.end(), '\n'));
+    EXPECT_GE(paneBytes, bytes.size());
+
+    // Held back from before the conversion opens the file until its bar
+    // first moves, then let go, with a block appended at once.
+    std::unique_lock<std::mutex> holding(appender.gate);
+    const size_t atOpen = std::filesystem::file_size(chosen);
+    auto *bar = static_cast<QProgressBar *>(Form1->ProgressBar1->Widget());
+    bool grewWhileRead = false;
+    const QMetaObject::Connection firstMove =
+        QObject::connect(bar, &QProgressBar::valueChanged, [&] {
+            if (holding.owns_lock()) {
+                appender.AppendBlock();
+                grewWhileRead = true;
+                holding.unlock();
+            }
+        });
+    Form1->Button2->Click();
+    Form3->RadioButton2->Checked = true;
+    Form3->Button1->Click();
+    QObject::disconnect(firstMove);
+    if (holding.owns_lock())
+        holding.unlock();
+    appender.Stop();
+    ::alarm(0);
+
+    ASSERT_TRUE(grewWhileRead);
+    const std::string grown = TempFolder::Read(chosen);
+    EXPECT_TRUE(SameText(pane, ExpectedPane(grown.substr(0, paneBytes))));
+    ASSERT_EQ(dialogs.messages.size(), 1u) << Shown();
+    EXPECT_EQ(dialogs.messages[0].text, kEndMessage);
+    EXPECT_TRUE(SameText(List(), kKept + ExpectedList(grown.substr(0, atOpen), 2)));
+}
 
 } // namespace

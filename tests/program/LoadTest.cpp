@@ -1,11 +1,60 @@
 #include "List.h"
 #include "ProgramWindows.h"
+#include "Pytanko.h"
 #include "TempFolder.h"
 
+#include <QPlainTextEdit>
+#include <cstdio>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// AddressSanitizer's allocator keeps freed memory a while to catch late
+// use, so what is given back shows only with the system's.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSystemAllocator = false;
+#elif defined(__has_feature)
+constexpr bool kSystemAllocator = !__has_feature(address_sanitizer);
+#else
+constexpr bool kSystemAllocator = true;
+#endif
+
+long StatusKilobytes(const char *key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + std::string(key).size());
+    return 0;
+}
+
+// What the process's resident memory grew by since it was made, now and at
+// its peak, in MiB. Printed, and held only to bounds far from any figure
+// that is right, as memory is never exact.
+class MemoryGrowth {
+  public:
+    MemoryGrowth() : start_(StatusKilobytes("VmRSS:")) {
+        // The peak starts over here where the system lets it.
+        std::ofstream refs("/proc/self/clear_refs");
+        refs << "5" << std::flush;
+        peakRestarted_ = refs.good();
+    }
+    double Now() const { return (StatusKilobytes("VmRSS:") - start_) / 1024.0; }
+    // Only the growth now where the peak could not start over.
+    double Peak() const {
+        return peakRestarted_ ? (StatusKilobytes("VmHWM:") - start_) / 1024.0 : Now();
+    }
+    void Print(const char *what) const {
+        std::printf("[ memory   ] %s: %+.1f MiB resident, %+.1f MiB at the peak\n", what, Now(),
+                    Peak());
+    }
+
+  private:
+    long start_;
+    bool peakRestarted_ = false;
+};
 
 class Load : public ProgramWindows {
   protected:
@@ -132,6 +181,169 @@ TEST_F(Load, PaneThatCannotHoldTheFileIsReported) {
     EXPECT_EQ(dialogs.messages[0].text, AnsiString("Text exceeds memo capacity."));
     EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString());
     EXPECT_FALSE(Form1->Button2->Enabled);
+}
+
+// A file of 8 GiB, text beyond the pane's room and then a hole that reads
+// as zeros: Load gives up as soon as the text outgrows the pane, before it
+// takes the file's size in memory.
+TEST_F(Load, FileFarBeyondThePaneFailsWithoutTakingItsSize) {
+    constexpr int kRoom = 1 << 20;
+    Form1->Memo1->SetMaxCapacity(kRoom);
+    const std::string path = Playlist(std::string(kRoom + 1, 'a'));
+    ASSERT_EQ(::truncate(path.c_str(), 8LL << 30), 0);
+    Form1->ProgressStep = 7;
+    const MemoryGrowth growth;
+    LoadAnswering(AnsiString(path));
+    growth.Print("an 8 GiB file beyond a 1 MiB pane");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Text exceeds memo capacity."));
+    EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString());
+    EXPECT_FALSE(Form1->Button2->Enabled);
+    EXPECT_FALSE(Form1->Button3->Enabled);
+    EXPECT_EQ(Form1->ProgressStep, 7);
+    EXPECT_LT(growth.Peak(), 256.0);
+}
+
+// The pane stops at the first NUL, so a playlist followed by a long hole
+// shows without reading the hole into memory; the count reads it through,
+// NULs being characters to it.
+TEST_F(Load, TextBeforeAHugeHoleShowsWithoutReadingTheHole) {
+    const std::string text = "#EXTM3U\r\nC:\\Muzyka\\Utwor.mp3\r\n";
+    const std::string path = Playlist(text);
+    constexpr long long kSize = 128LL << 20;
+    ASSERT_EQ(::truncate(path.c_str(), kSize), 0);
+    const MemoryGrowth growth;
+    LoadAnswering(AnsiString(path));
+    growth.Print("text before a hole of 128 MiB");
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString(text));
+    EXPECT_TRUE(Form1->Button2->Enabled);
+    EXPECT_EQ(Form1->ProgressStep, (1 + kSize - 2) / 50); // all but the two CRs
+    EXPECT_LT(growth.Peak(), 32.0);
+}
+
+// A playlist as a player writes it, of about `bytes` bytes.
+std::string PlayerPlaylist(size_t bytes) {
+    std::string playlist = "#EXTM3U\r\n";
+    for (int i = 0; playlist.size() < bytes; ++i) {
+        const std::string song = "Artist " + std::to_string(i) + " - Title " + std::to_string(i);
+        playlist += "#EXTINF:200," + song + "\r\nC:\\Music\\" + song + ".mp3\r\n";
+    }
+    return playlist;
+}
+
+TEST_F(Load, EmptiedPanesGiveTheirMemoryBack) {
+    const std::string playlist = PlayerPlaylist(16 << 20);
+    const std::string path = Playlist(playlist);
+    const MemoryGrowth growth;
+    LoadAnswering(AnsiString(path));
+    Form1->Button2->Click();
+    Form3->Button1->Click();
+    ASSERT_EQ(Form1->Memo1->Lines->Text().Length(), static_cast<int>(playlist.size()));
+    ASSERT_GT(Form1->Memo2->Lines->Count, 100000);
+    const double filled = growth.Now();
+    Form1->Memo1->Lines->Text = "";
+    Form1->Memo2->Lines->Text = "";
+    std::printf("[ memory   ] a 16 MiB playlist and its list: %+.1f MiB resident in the panes, "
+                "%+.1f MiB left once emptied\n",
+                filled, growth.Now());
+    if (kSystemAllocator) {
+        EXPECT_LT(growth.Now(), 8.0); // the pane's copies alone were 16 and 5
+    }
+}
+
+struct PieceEdgeCase {
+    const char *what;
+    std::string bytes;
+    std::string shown;
+};
+
+void PrintTo(const PieceEdgeCase &c, std::ostream *out) {
+    *out << c.what;
+}
+
+// The pane reads a file 64 KiB at a time (an edge also for any smaller
+// power of two): a line break split between two reads is still one.
+class PieceEdge : public Load, public ::testing::WithParamInterface<PieceEdgeCase> {};
+
+TEST_P(PieceEdge, LineBreaksAcrossReadsAreAsInOneRead) {
+    LoadAnswering(AnsiString(Playlist(GetParam().bytes)));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(Form1->Memo1->Lines->Text().Bytes(), GetParam().shown);
+}
+
+// `before` bytes up to the edge, then the rest.
+std::string AtEdge(size_t before, const std::string &rest) {
+    return std::string((1 << 16) - before, 'a') + rest;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, PieceEdge,
+    ::testing::Values(PieceEdgeCase{"cr_then_lf", AtEdge(1, "\r\nb"), AtEdge(1, "\r\nb")},
+                      PieceEdgeCase{"cr_then_letter", AtEdge(1, "\rb"), AtEdge(1, "\r\nb")},
+                      PieceEdgeCase{"cr_last_in_file", AtEdge(1, "\r"), AtEdge(1, "\r\n")},
+                      PieceEdgeCase{"cr_then_lf_cr", AtEdge(1, "\r\n\rb"), AtEdge(1, "\r\n\r\nb")},
+                      PieceEdgeCase{"cr_cr_then_lf", AtEdge(2, "\r\r\nb"), AtEdge(2, "\r\n\r\nb")},
+                      PieceEdgeCase{"lf_first", AtEdge(0, "\nb"), AtEdge(0, "\r\nb")},
+                      PieceEdgeCase{"lf_then_cr", AtEdge(1, "\n\rb"), AtEdge(1, "\r\n\r\nb")},
+                      PieceEdgeCase{"cr_then_nul", AtEdge(1, std::string("\r\0\nb", 4)),
+                                    AtEdge(1, "\r\n")}),
+    [](const ::testing::TestParamInfo<PieceEdgeCase> &row) { return std::string(row.param.what); });
+
+// Text appended a moment before and not yet in the widget goes with the
+// rest, also when a NUL ends the file's text early.
+TEST_F(Load, FileReplacesTextStillWaitingToBeAppended) {
+    Form1->Memo1->Lines->AppendText("waiting\r\n");
+    Form1->Memo1->Lines->LoadFromFile(AnsiString(Playlist(std::string("ab\0cd", 5))));
+    EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString("ab"));
+    EXPECT_EQ(static_cast<QPlainTextEdit *>(Form1->Memo1->Widget())->toPlainText().toStdString(),
+              "ab");
+}
+
+// However short its lines, a pane holds no more line breaks than it has
+// room for, as each costs the widget far more than its bytes.
+TEST_F(Load, PaneHoldsNoMoreLineBreaksThanItHasRoomFor) {
+    Form1->Memo1->SetMaxLineBreaks(3);
+    const struct {
+        std::string bytes;
+        bool fits;
+    } cases[] = {{"a\nb\nc\n", true},
+                 {"a\r\nb\rc\nlast", true},
+                 {std::string("a\nb\nc\n\0\n\n", 9), true}, // what a NUL cuts off is not held
+                 {"\n\n\n\n", false},
+                 {"a\r\n\r\n\r\r", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        dialogs.messages.clear();
+        LoadAnswering(AnsiString(Playlist(c.bytes)));
+        if (c.fits) {
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_EQ(Form1->Memo1->Lines->Count, 3 + (c.bytes.ends_with("last") ? 1 : 0));
+        } else {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text, AnsiString("Text exceeds memo capacity."));
+            EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString());
+        }
+    }
+}
+
+// By what the widget was measured to hold (3 bytes per byte of text, and
+// about 140 per line, or 470 once every line is laid out), two full panes
+// stay well within the machine's memory, and the benchmark's playlist of a
+// million entries (99 MB in 2,000,001 lines) still fits.
+TEST_F(Load, DefaultRoomKeepsTwoFullPanesWithinMemory) {
+    const double memory = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) *
+                          static_cast<double>(::sysconf(_SC_PAGE_SIZE));
+    const double bytes = Form1->Memo1->GetMaxCapacity();
+    const double breaks = Form1->Memo1->GetMaxLineBreaks();
+    std::printf("[ room     ] a pane holds %.0f MiB in %.0f lines, of %.0f MiB of memory\n",
+                bytes / (1 << 20), breaks, memory / (1 << 20));
+    EXPECT_LT(2 * (3 * bytes + 140 * breaks), memory / 2);
+    EXPECT_LT(2 * (3 * bytes + 470 * breaks), memory);
+    if (memory >= 4.0 * (1 << 30)) {
+        EXPECT_GE(bytes, 99e6);
+        EXPECT_GE(breaks, 2000001);
+    }
 }
 
 TEST_F(Load, TheDialogOpensWithTheLastAcceptedFile) {

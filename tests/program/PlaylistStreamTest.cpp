@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,26 @@ TEST(PlaylistTextLong, ReadsPastItsBufferInOneRun) {
         read += ch;
     std::erase(bytes, '\r');
     EXPECT_EQ(read, bytes);
+    EXPECT_TRUE(stream.AtEnd());
+}
+
+// Another program appending to the playlist, past what the stream's
+// buffer took first, makes it no longer for a stream that opened it.
+TEST(PlaylistTextGrowing, EndsAtTheSizeTheFileHadWhenOpened) {
+    TempFolder folder;
+    const std::string bytes = std::string(70000, 'a') + "\\b.mp3\r\n";
+    const std::string path = folder.Write("list.m3u", bytes);
+    PlaylistStream stream;
+    stream.Open(AnsiString(path));
+    char ch = 0;
+    ASSERT_TRUE(stream.Read(ch));
+    std::string read(1, ch);
+    std::ofstream(path, std::ios::binary | std::ios::app) << std::string(100000, 'c');
+    while (stream.Read(ch))
+        read += ch;
+    const std::string expected = std::string(70000, 'a') + "\\b.mp3\n";
+    EXPECT_EQ(read.size(), expected.size());
+    EXPECT_TRUE(read == expected);
     EXPECT_TRUE(stream.AtEnd());
 }
 
