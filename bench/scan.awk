@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The list the converter makes of a playlist, computed another way: the
 # text ends at the first Ctrl-Z (the record separator), carriage returns are
 # dropped, the first character is never looked at, and every stretch that

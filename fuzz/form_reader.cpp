@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The layout reader: any text as a stored window layout is read and put
 // onto a window; it gives a window or a clear EReadError, and nothing else
 // may come out of it: no crash, no hang, no other exception.

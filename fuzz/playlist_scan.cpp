@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The playlist scan through the real windows: any bytes as the playlist,
 // Load, then Convert with a start number; the list pane must hold exactly
 // what a plain model of the scan gives, and the program must say it is done.

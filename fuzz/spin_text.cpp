@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The start-number field: any text is read as a number, and any typed
 // characters pass the key filter, exactly as simple models of the rules say;
 // the real field then holds the text and value those rules give.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The process entry: it makes the application object, runs the program's
 // entry point and then destroys the application object with its windows,
 // while the toolkit is still whole.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes a window's layout with the pictures it names inside it:
 #
 #   cmake -DLAYOUT=List.form -DOUTPUT=resource.form -P EmbedPictures.cmake

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "O_Programie.h"
 
 TForm2 *Form2;

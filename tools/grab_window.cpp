@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Takes a picture of a window on an X display, the way it is on the screen:
 //
 //   grab_window WINDOW-ID FILE.png               the whole window as a PNG

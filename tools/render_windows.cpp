@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws each window of the program offscreen and saves it as a PNG, so the
 // README can show what the program looks like without a display.
 #include "List.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Korvatin takes nothing from its command line: started with a playlist's
 # name and Qt's own options (which would put it off the screen), it opens
 # its usual empty window on this display, centred, and Zamknij ends it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Errors a person can run into, and that the program goes on after them: a
 # playlist that does not exist, typed into the open dialog, and a list saved
 # into a folder that does not exist. Each shows a message box titled

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole road, as a person takes it, over several playlists in one run of
 # the program: Wczytaj... and the path typed into the open dialog, Konwertuj
 # with a start number typed into the options window, OK, the closing message
