@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets in fuzz/ with clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-fuzz/, and runs each of them. Every
 # committed corpus input runs first, so a fault found once stays found. The
@@ -25,8 +26,8 @@ if [[ ${#targets[@]} -eq 0 ]]; then
 fi
 
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$build" -DKORVATIN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DBUILD_TESTING=OFF -- "${targets[@]}"
+"$root/scripts/build.sh" "$build" -DKORVATIN_FUZZ=ON -DKORVATIN_WERROR=ON \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DBUILD_TESTING=OFF -- "${targets[@]}"
 
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 status=0

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and starts Korvatin.
 set -euo pipefail
 
@@ -10,5 +11,7 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
 fi
 
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# Only the program (and what it embeds), not the tests and tools: the first
+# start takes a few minutes rather than ten.
+"$root/scripts/build.sh" "$root/build" -DKORVATIN_WERROR=ON -- korvatin
 exec "$root/build/program/korvatin" "$@"

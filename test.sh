@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs every test headless, then builds and runs them
 # all again with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan/. The exit code is non-zero when either run fails.
@@ -7,7 +8,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# Our own builds hold the code to no warnings at all.
+"$root/scripts/build.sh" "$root/build" -DKORVATIN_WERROR=ON
 
 # Widgets tests draw off screen; the end-to-end test starts its own X server
 # and picks its own platform.
@@ -19,7 +21,7 @@ ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)" || status=$?
 # it. LeakSanitizer passes over only the system libraries' leaks listed in
 # tests/sanitizer/lsan.supp. A test that only LeakSanitizer's own tracer
 # crash failed runs once more (tests/sanitizer/ctest_rerun.sh says when).
-"$root/scripts/build.sh" "$root/build-asan" -DKORVATIN_SANITIZE=ON
+"$root/scripts/build.sh" "$root/build-asan" -DKORVATIN_SANITIZE=ON -DKORVATIN_WERROR=ON
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that the Debian package installs and runs on a clean Debian 12:
 # makes a minimal Debian 12 root with debootstrap, installs the package there
 # with apt and without recommended packages (so only its declared
@@ -73,8 +74,15 @@ after=$(chroot "$root" dpkg-query -W -f='${Package}\n' | wc -l)
 log "installed with $((after - before - 1)) dependencies; the package declares:"
 # shellcheck disable=SC2016
 chroot "$root" dpkg-query -W -f='  Depends: ${Depends}\n' korvatin
-for file in /usr/bin/korvatin /usr/share/applications/korvatin.desktop \
-    /usr/share/icons/hicolor/48x48/apps/korvatin.png; do
+# The package's own files, and Qt's Polish texts that its dependencies bring.
+for file in /usr/bin/korvatin \
+    /usr/share/applications/org.korvatin.Korvatin.desktop \
+    /usr/share/metainfo/org.korvatin.Korvatin.metainfo.xml \
+    /usr/share/doc/korvatin/copyright \
+    /usr/share/icons/hicolor/48x48/apps/korvatin.png \
+    /usr/share/icons/hicolor/256x256/apps/korvatin.png \
+    /usr/share/icons/hicolor/scalable/apps/korvatin.svg \
+    /usr/share/qt6/translations/qtbase_pl.qm; do
     [[ -e "$root$file" ]] || fail "$file is not installed"
 done
 

@@ -1,12 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "TApplication.h"
 
 #include "DialogHost.h"
 #include "TForm.h"
 #include "qt/Accessibility.h"
 #include "qt/Look.h"
+#include "qt/QtTexts.h"
 #include "qt/ScreenText.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QWidget>
 #include <cstdio>
@@ -65,8 +69,13 @@ void TApplication::Initialize() {
     // The program takes no arguments; Qt gets none of the real ones either.
     ownScreen_ = new QApplication(argumentCount, arguments);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop matches the windows to the menu entry, and so to its
+    // name and icon, by the entry's file name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.korvatin.Korvatin"));
     InstallClassicLook();
     InstallAccessibleInterfaces();
+    // Without Qt's catalogue its texts stay English; the program still runs.
+    InstallPolishQtTexts(QtTranslationsFolder());
     UseProgramIcon();
 }
 

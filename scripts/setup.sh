@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages Korvatin needs to build, run and test.
 # Packages already present are left alone; when nothing is missing, apt is not called.
 set -euo pipefail
@@ -20,6 +21,10 @@ packages=(
     x11-utils
     fonts-liberation
     fonts-dejavu-core
+    # Qt's own texts (file dialogs, the panes' menu) in Polish.
+    qt6-translations-l10n
+    # The desktop's icons: the SVG is written and read back with Qt SVG.
+    qt6-svg-dev
     # The end-to-end tests read message boxes through the accessibility
     # tree: their own session bus, the accessibility bus and gdbus.
     dbus-daemon
@@ -30,6 +35,10 @@ packages=(
     desktop-file-utils
     dpkg-dev
     file
+    # The software centre's entry checked with appstreamcli, and the
+    # copyright file read with Debian's own parser of its format.
+    appstream
+    python3-debian
     # The save tests: files with ACLs and extended attributes.
     acl
     attr

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the pictures of the About window and the program icon, then reads
 // each file back and checks it: draw_pictures OUTPUT-FOLDER
 //
@@ -8,6 +10,8 @@
 //
 // Fonts are loaded from the files that Debian's font packages install, so
 // the result does not depend on what else the machine has.
+#include "Emblem.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -491,70 +495,6 @@ QImage Label(QSize size, const std::vector<Run> &runs) {
 }
 
 // ------------------------------------------------------------ the logos --
-
-// Beamed eighth notes, white on a rounded blue square, drawn for a square
-// of the given side. At 16 pixels a drawn note blurs, so there it is set
-// pixel by pixel instead.
-QImage Emblem(int side) {
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const qreal s = side / 48.0; // the drawing below is on a 48 by 48 grid
-
-    const QRectF tile(0.5, 0.5, side - 1.0, side - 1.0);
-    QLinearGradient fill(tile.topLeft(), tile.bottomRight());
-    fill.setColorAt(0, QColor(60, 160, 255));
-    fill.setColorAt(1, QColor(0, 0, 200));
-    painter.setPen(QPen(QColor(0, 0, 110), 1.0));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(tile, 9 * s, 9 * s);
-
-    if (side == 16) {
-        static const char *const note[16] = {
-            "................", "................", "................", "......#######...",
-            "......#######...", "......#.....#...", "......#.....#...", "......#.....#...",
-            "......#.....#...", "......#...###...", "....###..####...", "...####..###....",
-            "...###..........", "................", "................", "................",
-        };
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                if (note[y][x] == '#')
-                    image.setPixel(x, y, qRgba(255, 255, 255, 255));
-        painter.end();
-        return image.convertToFormat(QImage::Format_ARGB32);
-    }
-
-    painter.scale(s, s);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    const qreal stem = 3.5;
-    const qreal beam = 7.0;
-    // the two note heads, tilted like handwritten ones
-    const QPointF heads[2] = {QPointF(15.5, 35.5), QPointF(31.5, 31.5)};
-    const qreal rx = 6.5;
-    const qreal ry = 4.8;
-    for (const QPointF &head : heads) {
-        painter.save();
-        painter.translate(head);
-        painter.rotate(-22);
-        painter.drawEllipse(QPointF(0, 0), rx, ry);
-        painter.restore();
-    }
-    // stems rise from the right side of each head to the slanted beam
-    const qreal stemX[2] = {heads[0].x() + rx - stem + 0.8, heads[1].x() + rx - stem + 0.8};
-    painter.drawRect(QRectF(stemX[0], 13.0, stem, heads[0].y() - 13.0));
-    painter.drawRect(QRectF(stemX[1], 9.0, stem, heads[1].y() - 9.0));
-    QPainterPath bar;
-    bar.moveTo(stemX[0], 13.0);
-    bar.lineTo(stemX[1] + stem, 7.0);
-    bar.lineTo(stemX[1] + stem, 7.0 + beam);
-    bar.lineTo(stemX[0], 13.0 + beam);
-    bar.closeSubpath();
-    painter.drawPath(bar);
-    painter.end();
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
 
 // The maker's logo: the emblem, with the name small below it.
 QImage CompanyLogo(const Fonts &fonts) {

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Append: a second playlist converted with "Dopisz do końca istniejącej"
 # goes on numbering where the list in the pane ends. The list is then saved
 # under the name the save dialog proposes, Listka.txt, in the current folder.
@@ -31,7 +32,7 @@ e2e_convert_ok "$options"
 # The save dialog opens in the current folder with Listka.txt filled in;
 # Enter accepts it.
 e2e_press "$MAIN" "$E2E_SAVE"
-e2e_wait_window '^Save As$'
+e2e_wait_window "^$E2E_SAVE_TITLE\$"
 dialog=$found_window
 e2e_key "$dialog" Return
 e2e_wait_gone "$dialog"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared helpers of the end-to-end tests: each test starts its own X server
 # (Xvfb, no window manager) and its own message bus, starts Korvatin as a
 # separate process, drives it with real pointer and key events (xdotool) and
@@ -559,17 +560,19 @@ e2e_choose_file() {
     e2e_wait_gone "$dialog"
 }
 
+# The file dialogs' titles: Qt's own texts, in Polish.
+readonly E2E_OPEN_TITLE="Otwórz" E2E_SAVE_TITLE="Zachowaj jako"
 
 # Wczytaj...: picks the playlist in the open dialog.
 e2e_load() {
     e2e_press "$MAIN" "$E2E_LOAD"
-    e2e_choose_file Open "$1"
+    e2e_choose_file "$E2E_OPEN_TITLE" "$1"
 }
 
 # Zapisz  listę...: saves the list under the path typed into the save dialog.
 e2e_save() {
     e2e_press "$MAIN" "$E2E_SAVE"
-    e2e_choose_file "Save As" "$1"
+    e2e_choose_file "$E2E_SAVE_TITLE" "$1"
     # Saving happens once the dialog has closed, before the next event.
     e2e_settle
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Korvatin as it starts: the main window centred with its size, the About
-# window at its place and closed with Enter, Konwertuj and "Zapisz  listę..."
-# disabled (grey captions, and clicks on them open nothing), and Zamknij.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Korvatin as it starts: the main window centred with its size and of the
+# menu entry's window class, the About window at its place and closed with
+# Enter, Konwertuj and "Zapisz  listę..." disabled (grey captions, and clicks
+# on them open nothing), the open dialog in Polish, and Zamknij.
 #
 # Usage: start.sh /path/to/korvatin /path/to/grab_window
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -18,6 +20,14 @@ e2e_start_bus
 e2e_start_app
 
 e2e_expect_geometry "$MAIN" "$MAIN_X" "$MAIN_Y" 672 508 "main window"
+
+# On X the desktop finds the menu entry, and with it the name and icon, for
+# a window by its class.
+entry=$E2E_SOURCE_ROOT/packaging/org.korvatin.Korvatin.desktop
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+window_class=$(xprop -id "$MAIN" WM_CLASS 2>/dev/null)
+[[ -n "$startup_class" && "$window_class" == *", \"$startup_class\"" ]] ||
+    e2e_fail "the main window's class ($window_class) is not the menu entry's '$startup_class'"
 
 # ---- Which buttons can be pressed: the captions' colour -----------------------
 # Inside each 75 x 25 button, 3 pixels in from its edges, the bevel stays out
@@ -68,13 +78,38 @@ e2e_wait_gone "$found_window"
 e2e_press "$MAIN" "$E2E_CONVERT"
 e2e_press "$MAIN" "$E2E_SAVE"
 e2e_press "$MAIN" "$E2E_LOAD"
-e2e_wait_window '^(Open|Save As)$'
+e2e_wait_window "^($E2E_OPEN_TITLE|$E2E_SAVE_TITLE)\$"
 dialog=$found_window
-[[ "$(xdo getwindowname "$dialog")" == Open ]] ||
+[[ "$(xdo getwindowname "$dialog")" == "$E2E_OPEN_TITLE" ]] ||
     e2e_fail "a click on the disabled 'Zapisz  listę...' opened the save dialog"
 [[ -z "$(e2e_windows '^Opcje konwertowania$')" ]] ||
     e2e_fail "a click on the disabled Konwertuj opened the options window"
 e2e_log "clicks on Konwertuj and Zapisz opened nothing"
+
+# ---- Qt's own texts are Polish ---------------------------------------------------
+# The open dialog's labels and buttons as a screen reader reads them ("role|name"),
+# the file list left out: its rows are the folder's files, not Qt's texts.
+dialog_texts() {
+    local object=$1 role child
+    role=$(e2e_a11y_role "$object")
+    printf '%s|%s\n' "$role" "$(e2e_a11y_name "$object")"
+    [[ "$role" == @(table|tree table|list|tree|combo box) ]] && return 0
+    for child in $(e2e_a11y_children "$object"); do
+        dialog_texts "$child"
+    done
+}
+e2e_a11y_find_app
+texts=
+for window in $(e2e_a11y_children /org/a11y/atspi/accessible/root); do
+    [[ "$(e2e_a11y_name "$window")" == "$E2E_OPEN_TITLE" ]] && texts=$(dialog_texts "$window")
+done
+[[ -n "$texts" ]] || e2e_fail "no window named $E2E_OPEN_TITLE in the accessibility tree"
+for line in "label|Szukaj w:" "label|Nazwa pliku:" "label|Pliki rodzaju:" \
+    "push button|Otwórz" "push button|Anuluj"; do
+    grep -qxF -- "$line" <<<"$texts" ||
+        e2e_fail "the open dialog has no '$line'; it has: $(tr '\n' ';' <<<"$texts")"
+done
+e2e_log "the open dialog speaks Polish: $E2E_OPEN_TITLE, Szukaj w:, Nazwa pliku:, Anuluj"
 e2e_key "$dialog" Escape
 e2e_wait_gone "$dialog"
 
