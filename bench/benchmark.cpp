@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Measures the whole road of a playlist through the real windows (Load,
 // Convert, Save list), offscreen, against what the text panes alone cost
 // and against awk and cat, and reports the figures:

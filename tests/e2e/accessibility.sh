@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The three windows as a screen reader finds them: each window's role and
 # name, and every control named as a person would name it, in Polish; the
 # hidden field that only carries text for the program is not there at all.

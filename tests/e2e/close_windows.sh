@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Zamknij ends the program with exit code 0 while its other windows, the
 # options window and the About window, are open.
 #

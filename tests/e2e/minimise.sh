@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The windows as one application under a window manager (openbox): only the
 # main window has a task-bar entry; minimising it minimises the About
 # window with it, and restoring it brings that back. A hidden window stays

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saving over an existing file keeps what the file is, and a failure keeps
 // what it held. The cases about owners and permissions run as another user
 // in a child process, so that they run as root (in CI) too.

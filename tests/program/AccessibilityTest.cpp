@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a screen reader finds in the three windows: each window with its
 // role, each control named as a person would name it, and nothing that is
 // never shown.

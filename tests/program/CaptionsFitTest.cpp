@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every caption of the three windows is shown whole in the font that
 // stands in for the classic one: it fits its own box, and the box fits the
 // window or group around it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whatever file the user picks, the program goes on: it shows a playlist
 // and makes its list, or says plainly what went wrong, and the list the
 // user had before is still there.

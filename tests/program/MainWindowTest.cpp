@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "List.h"
 #include "O_Programie.h"
 #include "ProgramWindows.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The file dialogs as the user meets them: Qt's own dialog, a name typed
 // into its file-name field, Enter.
 #include "FileNames.h"

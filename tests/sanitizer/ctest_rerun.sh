@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the tests of a sanitizer build with ctest, then once more each test
 # that failed only because LeakSanitizer's own tracer crashed at the exit.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks which failed tests ctest_rerun.sh runs a second time, through ctest
 # itself: each case is a fake test in a folder of its own that prints the
 # case's first output and fails; run again, it prints the second output and
