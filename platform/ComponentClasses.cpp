@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ComponentClasses.h"
 
 #include "TButton.h"
@@ -10,8 +12,10 @@
 #include "TMemo.h"
 #include "TProgressBar.h"
 #include "TRadioButton.h"
+#include "TWinControl.h"
 
 #include <array>
+#include <type_traits>
 
 namespace {
 
@@ -19,8 +23,12 @@ template <class T> TComponent *Create(TComponent *owner) {
     return new T(owner);
 }
 
+template <class T> void ThrowPointer() {
+    throw static_cast<T *>(nullptr);
+}
+
 template <class T> constexpr ComponentClass Register(const char *name) {
-    return {name, &Create<T>, &T::Properties};
+    return {name, &Create<T>, &T::Properties, std::is_base_of_v<TWinControl, T>, &ThrowPointer<T>};
 }
 
 const std::array kClasses = {

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "AnsiString.h"
 
 #include <exception>
+#include <string>
 
 // The failures the platform raises. The program defines none of its own:
 // the application shows any Exception that escapes a handler.
@@ -47,8 +50,13 @@ class EWriteError : public EStreamError {
     EWriteError() : EStreamError("Stream write error") {}
 };
 
-// A stored form layout that cannot be read or does not fit its class.
+// A stored form layout that cannot be read or does not fit its class. A
+// fault at a line of a layout also keeps the line and what is wrong there
+// apart, for a checker that reports them in its own shape.
 class EReadError : public EStreamError {
   public:
     using EStreamError::EStreamError;
+
+    int Line = 0; // 0: the fault is at no one line
+    std::string Fault;
 };

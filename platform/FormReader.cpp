@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "FormReader.h"
 
 #include "ComponentClasses.h"
@@ -12,84 +14,117 @@
 
 namespace {
 
+// Walks a layout against its window class. Given the window, it builds it
+// and stops at the first fault. Given none, it only resolves the names, as a
+// check at build time does, and goes on past each fault to find them all;
+// everything after a fault copes with what the fault left unresolved.
 class Builder {
   public:
-    Builder(TForm &form, const PublishedClass &published, std::string resourceName)
-        : form_(form), published_(published), resource_(std::move(resourceName)) {}
+    Builder(TForm *form, const PublishedClass &published, std::string resourceName,
+            std::vector<EReadError> *faults)
+        : form_(form), published_(published), resource_(std::move(resourceName)), faults_(faults) {}
 
     void Build(const FormObject &root) {
-        if (root.className != published_.ClassName())
+        if (root.className != published_.ClassName()) {
             Fail(root.line,
                  "the layout is of " + root.className + ", not of " + published_.ClassName());
-        form_.Name = AnsiString(root.name);
+            return;
+        }
+        if (form_)
+            form_->Name = AnsiString(root.name);
         ApplyProperties(form_, TForm::Properties(), root);
         for (const FormObject &child : root.children)
-            BuildChild(child, &form_);
+            BuildChild(child, form_, true);
         for (const PublishedClass::Member &member : published_.Members())
             if (member.bindField && !bound_.count(member.name))
                 Fail(root.line, "the layout has no " + member.name);
-        for (TComponent *component : form_.Components())
-            component->Loaded();
+        if (form_)
+            for (TComponent *component : form_->Components())
+                component->Loaded();
     }
 
   private:
-    void BuildChild(const FormObject &object, TWinControl *container) {
+    // `container` is where a built control goes; `holdsControls` tells
+    // whether the object around this one may hold any.
+    void BuildChild(const FormObject &object, TWinControl *container, bool holdsControls) {
         const ComponentClass *cls = FindComponentClass(object.className);
         if (!cls)
             Fail(object.line, "class " + object.className + " not found");
-        if (!container)
+        if (!holdsControls)
             Fail(object.line, object.name + " is inside a component that holds no controls");
         if (!bound_.insert(object.name).second)
             Fail(object.line, "a component named " + object.name + " already exists");
-        TComponent *component = cls->create(&form_);
-        component->Name = AnsiString(object.name);
-        auto *control = dynamic_cast<TControl *>(component);
-        if (control)
-            control->SetParent(container);
-        ApplyProperties(*component, cls->properties(), object);
+        TComponent *component = nullptr;
+        if (form_) {
+            component = cls->create(form_);
+            component->Name = AnsiString(object.name);
+            if (auto *control = dynamic_cast<TControl *>(component))
+                control->SetParent(container);
+        }
+        if (cls)
+            ApplyProperties(component, cls->properties(), object);
         const PublishedClass::Member *field = published_.Find(object.name);
         if (!field || !field->bindField)
             Fail(object.line, published_.ClassName() + " has no field " + object.name);
-        if (!field->bindField(form_, component))
+        else if (cls && !(component ? field->bindField(*form_, component) : field->fits(*cls)))
             Fail(object.line, "field " + object.name + " is not a " + object.className);
+        // An object of an unknown class may hold others: each is still checked.
         for (const FormObject &child : object.children)
-            BuildChild(child, dynamic_cast<TWinControl *>(control));
+            BuildChild(child, dynamic_cast<TWinControl *>(component), !cls || cls->holdsControls);
     }
 
-    void ApplyProperties(TComponent &component, const PropertyTable &table,
+    // With no component, only the property names and the handlers named
+    // are resolved.
+    void ApplyProperties(TComponent *component, const PropertyTable &table,
                          const FormObject &object) {
         for (const FormProperty &property : object.properties) {
-            const PropertySetter *setter = table.Find(property.name);
-            if (!setter)
+            const PropertyEntry *entry = table.Find(property.name);
+            if (!entry) {
                 Fail(property.line,
                      "property " + property.name + " of " + object.className + " does not exist");
+                continue;
+            }
+            if (!component && !entry->namesHandler)
+                continue;
             try {
-                (*setter)(component, property.value, Resolver(property.line));
+                if (component)
+                    entry->set(*component, property.value, Resolver(property.line));
+                else
+                    Handler(property.value.AsIdentifier(), property.line);
             } catch (const EReadError &error) {
-                throw EReadError(AnsiString(resource_ + ": ") + error.Message);
+                Record(error);
             }
         }
     }
 
     HandlerResolver Resolver(int line) {
         return [this, line](const std::string &name) -> TNotifyEvent {
-            const PublishedClass::Member *member = published_.Find(name);
-            if (!member || !member->callHandler)
-                throw EReadErrorAt(line, published_.ClassName() + " has no handler " + name);
-            TForm *form = &form_;
-            auto call = member->callHandler;
+            TForm *form = form_;
+            auto call = Handler(name, line).callHandler;
             return [form, call](TObject *sender) { call(*form, sender); };
         };
     }
 
-    [[noreturn]] void Fail(int line, const std::string &what) const {
-        throw EReadError(AnsiString(resource_ + ": Error reading form, line " +
-                                    std::to_string(line) + ": " + what));
+    const PublishedClass::Member &Handler(const std::string &name, int line) const {
+        const PublishedClass::Member *member = published_.Find(name);
+        if (!member || !member->callHandler)
+            throw EReadErrorAt(line, published_.ClassName() + " has no handler " + name);
+        return *member;
     }
 
-    TForm &form_;
+    void Fail(int line, const std::string &what) { Record(EReadErrorAt(line, what)); }
+
+    // Building stops at a fault; checking notes it and goes on.
+    void Record(const EReadError &error) {
+        if (!faults_)
+            throw InResource(resource_, error);
+        faults_->push_back(InResource(resource_, error));
+    }
+
+    TForm *form_; // none when only checking
     const PublishedClass &published_;
     std::string resource_;
+    std::vector<EReadError> *faults_; // none when building
     std::set<std::string> bound_;
 };
 
@@ -112,7 +147,14 @@ std::string FormResourceText(const std::string &resourceName) {
 
 void ApplyForm(TForm &form, const PublishedClass &published, const FormObject &layout,
                const std::string &resourceName) {
-    Builder(form, published, resourceName).Build(layout);
+    Builder(&form, published, resourceName, nullptr).Build(layout);
+}
+
+std::vector<EReadError> CheckForm(const PublishedClass &published, const FormObject &layout,
+                                  const std::string &resourceName) {
+    std::vector<EReadError> faults;
+    Builder(nullptr, published, resourceName, &faults).Build(layout);
+    return faults;
 }
 
 void ReadForm(TForm &form, const PublishedClass &published) {

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "FormText.h"
 #include "Published.h"
 
 #include <string>
+#include <vector>
 
 class TForm;
 
@@ -15,6 +18,13 @@ void ReadForm(TForm &form, const PublishedClass &published);
 // The same from a layout already at hand.
 void ApplyForm(TForm &form, const PublishedClass &published, const FormObject &layout,
                const std::string &resourceName);
+
+// Resolves every class, property, field and handler name of a layout
+// against its window class, as building the window would, but makes no
+// window: for a check of the layouts when the program is built. Returns
+// every fault found, where building stops at the first.
+std::vector<EReadError> CheckForm(const PublishedClass &published, const FormObject &layout,
+                                  const std::string &resourceName);
 
 // The stored layout of a resource, or an empty text when there is none.
 std::string FormResourceText(const std::string &resourceName);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "FormText.h"
 
 #include "Cp1250.h"
@@ -13,7 +15,7 @@ namespace {
 constexpr int kMaxDepth = 32;
 
 [[noreturn]] void Fail(int line, const std::string &what) {
-    throw EReadError(AnsiString("Error reading form, line " + std::to_string(line) + ": " + what));
+    throw EReadErrorAt(line, what);
 }
 
 class Parser {
@@ -250,9 +252,12 @@ class Parser {
 } // namespace
 
 int FormValue::AsInteger() const {
-    if (kind != Kind::Integer || integer > std::numeric_limits<std::int32_t>::max() ||
-        integer < std::numeric_limits<std::int32_t>::min())
+    if (kind != Kind::Integer)
         WrongKind(line, "a whole number");
+    // The text reads one past the largest int, for the smallest one's sake.
+    if (integer > std::numeric_limits<std::int32_t>::max() ||
+        integer < std::numeric_limits<std::int32_t>::min())
+        Fail(line, "number out of range");
     return static_cast<int>(integer);
 }
 
@@ -290,6 +295,20 @@ FormObject ParseForm(std::string_view text, std::string_view resourceName) {
     try {
         return Parser(text).Document();
     } catch (const EReadError &error) {
-        throw EReadError(AnsiString(std::string(resourceName) + ": ") + error.Message);
+        throw InResource(std::string(resourceName), error);
     }
+}
+
+EReadError EReadErrorAt(int line, const std::string &what) {
+    EReadError error(AnsiString("Error reading form, line " + std::to_string(line) + ": " + what));
+    error.Line = line;
+    error.Fault = what;
+    return error;
+}
+
+EReadError InResource(const std::string &resourceName, const EReadError &error) {
+    EReadError named(AnsiString(resourceName + ": ") + error.Message);
+    named.Line = error.Line;
+    named.Fault = error.Fault;
+    return named;
 }

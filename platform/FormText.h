@@ -1,4 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
+
+#include "Exceptions.h"
 
 #include <cstdint>
 #include <string>
@@ -51,3 +55,9 @@ struct FormObject {
 
 // Reads a layout; a fault raises EReadError naming the resource and line.
 FormObject ParseForm(std::string_view text, std::string_view resourceName);
+
+// The one wording of a fault at a line of a layout, for the reader and the
+// property setters alike.
+EReadError EReadErrorAt(int line, const std::string &what);
+// The same fault with the layout's resource named in front.
+EReadError InResource(const std::string &resourceName, const EReadError &error);

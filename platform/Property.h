@@ -1,25 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <utility>
 
 // A data member look-alike that reads and writes through its owner's
 // accessors, so that `Button2->Enabled = false` reaches the widget.
-template <class Owner, class T, T (Owner::*Get)() const, void (Owner::*Set)(T)> class Property {
+template <class Owner, class T, class Getter, Getter Get, void (Owner::*Set)(T)>
+class BasicProperty {
   public:
-    explicit Property(Owner *owner) : owner_(owner) {}
-    Property(const Property &) = delete;
+    explicit BasicProperty(Owner *owner) : owner_(owner) {}
+    BasicProperty(const BasicProperty &) = delete;
 
     operator T() const { return (owner_->*Get)(); }
     T operator()() const { return (owner_->*Get)(); }
-    Property &operator=(const T &value) {
+    BasicProperty &operator=(const T &value) {
         (owner_->*Set)(value);
         return *this;
     }
-    Property &operator=(const Property &other) { return *this = T(other); }
+    BasicProperty &operator=(const BasicProperty &other) { return *this = T(other); }
 
   private:
     Owner *owner_;
 };
+
+template <class Owner, class T, T (Owner::*Get)() const, void (Owner::*Set)(T)>
+using Property = BasicProperty<Owner, T, T (Owner::*)() const, Get, Set>;
+
+// One whose reading may change its owner, so its getter is not const.
+template <class Owner, class T, T (Owner::*Get)(), void (Owner::*Set)(T)>
+using ChangingProperty = BasicProperty<Owner, T, T (Owner::*)(), Get, Set>;
 
 template <class Owner, class T, T (Owner::*Get)() const> class ReadOnlyProperty {
   public:

@@ -1,12 +1,15 @@
-#include "PropertyTable.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "Exceptions.h"
+#include "PropertyTable.h"
 
 PropertyTable::PropertyTable(const PropertyTable *base,
                              std::initializer_list<PropertyEntry> entries)
-    : base_(base), entries_(entries.begin(), entries.end()) {}
+    : base_(base) {
+    for (const PropertyEntry &entry : entries)
+        entries_.emplace(entry.name, entry);
+}
 
-const PropertySetter *PropertyTable::Find(const std::string &name) const {
+const PropertyEntry *PropertyTable::Find(const std::string &name) const {
     if (const auto found = entries_.find(name); found != entries_.end())
         return &found->second;
     return base_ ? base_->Find(name) : nullptr;
@@ -16,8 +19,4 @@ PropertyEntry DesignOnly(const char *name) {
     return {name, [](TComponent &, const FormValue &v, const HandlerResolver &) {
                 v.AsInteger(); // still checked: a design value is a number
             }};
-}
-
-EReadError EReadErrorAt(int line, const std::string &what) {
-    return EReadError(AnsiString("Error reading form, line " + std::to_string(line) + ": " + what));
 }

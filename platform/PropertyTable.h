@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "AnsiString.h"
@@ -18,22 +20,29 @@ class TComponent;
 using HandlerResolver = std::function<TNotifyEvent(const std::string &name)>;
 using PropertySetter =
     std::function<void(TComponent &, const FormValue &, const HandlerResolver &)>;
-using PropertyEntry = std::pair<std::string, PropertySetter>;
+
+struct PropertyEntry {
+    PropertyEntry(std::string entryName, PropertySetter setter, bool handler = false)
+        : name(std::move(entryName)), set(std::move(setter)), namesHandler(handler) {}
+
+    std::string name;
+    PropertySetter set;
+    // The value names one of the window's handlers, which a check of the
+    // layout resolves without a window to set it on.
+    bool namesHandler;
+};
 
 // The properties a layout may set on one class of component, with those of
-// its base class.
+// its base class. Setters raise EReadErrorAt for a value they cannot take.
 class PropertyTable {
   public:
     PropertyTable(const PropertyTable *base, std::initializer_list<PropertyEntry> entries);
-    const PropertySetter *Find(const std::string &name) const;
+    const PropertyEntry *Find(const std::string &name) const;
 
   private:
     const PropertyTable *base_;
-    std::map<std::string, PropertySetter> entries_;
+    std::map<std::string, PropertyEntry> entries_;
 };
-
-// Raised by setters for a value they cannot take.
-EReadError EReadErrorAt(int line, const std::string &what);
 
 template <class C> PropertyEntry IntProperty(const char *name, void (C::*set)(int)) {
     return {name, [set](TComponent &c, const FormValue &v, const HandlerResolver &) {
@@ -60,9 +69,11 @@ template <class C> PropertyEntry StringMember(const char *name, AnsiString C::*m
 }
 
 template <class C> PropertyEntry EventProperty(const char *name, TNotifyEvent C::*event) {
-    return {name, [event](TComponent &c, const FormValue &v, const HandlerResolver &resolve) {
+    return {name,
+            [event](TComponent &c, const FormValue &v, const HandlerResolver &resolve) {
                 static_cast<C &>(c).*event = resolve(v.AsIdentifier());
-            }};
+            },
+            true};
 }
 
 // A value named by an identifier, such as poScreenCenter.

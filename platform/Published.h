@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
+#include "ComponentClasses.h"
 #include "TObject.h"
 
 #include <functional>
@@ -18,8 +21,13 @@ class PublishedClass {
         std::string name;
         std::function<bool(TForm &, TComponent *)> bindField; // false: wrong kind
         std::function<void(TForm &, TObject *)> callHandler;
+        // For a field: whether a component of the class would bind, asked
+        // with no component made.
+        bool (*fits)(const ComponentClass &);
     };
 
+    // A name listed twice raises std::logic_error, in every kind of build:
+    // the layout would bind only one of the two.
     PublishedClass(std::string className, std::initializer_list<Member> members);
 
     const std::string &ClassName() const { return className_; }
@@ -39,11 +47,13 @@ template <class F, class C> PublishedClass::Member Publish(const char *name, C *
                     static_cast<F &>(form).*field = typed;
                 return typed != nullptr;
             },
-            {}};
+            {},
+            &Fits<C>};
 }
 
 template <class F> PublishedClass::Member Publish(const char *name, void (F::*handler)(TObject *)) {
-    return {name, {}, [handler](TForm &form, TObject *sender) {
-                (static_cast<F &>(form).*handler)(sender);
-            }};
+    return {name,
+            {},
+            [handler](TForm &form, TObject *sender) { (static_cast<F &>(form).*handler)(sender); },
+            nullptr};
 }

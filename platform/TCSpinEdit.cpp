@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "TCSpinEdit.h"
 
 #include "PropertyTable.h"
@@ -37,7 +39,7 @@ void TCSpinEdit::SetMaxValue(int value) {
     Field(Widget())->SetMaximum(value);
 }
 
-int TCSpinEdit::GetValue() const {
+int TCSpinEdit::ReadValueFixingText() {
     return Field(Widget())->ReadValue();
 }
 void TCSpinEdit::SetValue(int value) {

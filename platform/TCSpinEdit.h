@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "TControl.h"
@@ -15,9 +17,10 @@ class TCSpinEdit : public TControl {
     int GetMaxValue() const;
     void SetMaxValue(int value);
 
-    // The text as a whole number, which need not lie in the range; a text
-    // that is no number is replaced by the minimum first.
-    int GetValue() const;
+    // The text as a whole number, which need not lie in the range. Reading
+    // it writes the minimum over a text that is no number, and that is
+    // then the value.
+    int ReadValueFixingText();
     // Writes the value as decimal text.
     void SetValue(int value);
 
@@ -27,6 +30,7 @@ class TCSpinEdit : public TControl {
 
     Property<TCSpinEdit, int, &TCSpinEdit::GetMinValue, &TCSpinEdit::SetMinValue> MinValue{this};
     Property<TCSpinEdit, int, &TCSpinEdit::GetMaxValue, &TCSpinEdit::SetMaxValue> MaxValue{this};
-    Property<TCSpinEdit, int, &TCSpinEdit::GetValue, &TCSpinEdit::SetValue> Value{this};
+    ChangingProperty<TCSpinEdit, int, &TCSpinEdit::ReadValueFixingText, &TCSpinEdit::SetValue>
+        Value{this};
     Property<TCSpinEdit, AnsiString, &TCSpinEdit::GetText, &TCSpinEdit::SetText> Text{this};
 };

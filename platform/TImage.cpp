@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "TImage.h"
 
 #include "PropertyTable.h"
@@ -17,11 +19,50 @@ std::uint64_t LittleEndian(const std::string &bytes, size_t at, int count) {
     return value;
 }
 
+std::uint64_t BigEndian16(const std::string &bytes, size_t at) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at])) << 8 |
+           static_cast<unsigned char>(bytes[at + 1]);
+}
+
+// Whether a JPEG's data reaches its end-of-image marker. Segments are
+// stepped over by their lengths, as the marker's two bytes may stand inside
+// one (a thumbnail's own end, say); in the compressed data they cannot.
+// Whatever follows the marker is not the picture's: cameras and editors
+// often leave bytes there.
+bool JpegReachesItsEnd(const std::string &bytes) {
+    size_t at = 2; // past the start-of-image marker
+    while (at + 1 < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[at]) != 0xFF) {
+            ++at; // compressed data, or stray bytes the reader steps over too
+            continue;
+        }
+        const auto code = static_cast<unsigned char>(bytes[at + 1]);
+        if (code == 0xD9)
+            return true;
+        if (code == 0xFF) { // fill before a marker
+            ++at;
+            continue;
+        }
+        // A stuffed zero byte, a restart marker or a marker that stands alone.
+        if (code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD8)) {
+            at += 2;
+            continue;
+        }
+        if (at + 3 >= bytes.size())
+            return false;
+        const std::uint64_t length = BigEndian16(bytes, at + 2);
+        if (length < 2)
+            return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
 // The readers fill whatever is missing from a cut-off bitmap or JPEG with
 // grey and call it a success; a picture with a missing part must not pass.
 bool Complete(const QByteArray &format, const std::string &bytes) {
     if (format == "jpeg")
-        return bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") == 0;
+        return JpegReachesItsEnd(bytes);
     if (format != "bmp" || bytes.size() < 54 || LittleEndian(bytes, 14, 4) < 40)
         return true;
     const std::uint64_t compression = LittleEndian(bytes, 30, 4);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Pytanko.h"
 
 #include "Dialogs.h"
@@ -99,11 +101,12 @@ void TForm3::Scan(PlaylistStream &playlist, bool lineBreakFirst) {
     }
 }
 
-// False once the playlist has ended.
+// False once the playlist has ended, and for a stream that is not open,
+// which gives no character but never reports its end.
 bool TForm3::ReadCounted(PlaylistStream &playlist) {
     playlist.Read(CurrentChar);
     ProgressTick();
-    return !playlist.AtEnd();
+    return !playlist.AtEnd() && playlist.IsOpen();
 }
 
 bool TForm3::SkipToBackslash(PlaylistStream &playlist) {

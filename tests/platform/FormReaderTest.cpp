@@ -1,13 +1,19 @@
 #include "FormReader.h"
+#include "ComponentClasses.h"
 #include "Exceptions.h"
 #include "TButton.h"
 #include "TEdit.h"
+#include "TFileDialog.h"
 #include "TForm.h"
 #include "TMemo.h"
 #include "TestApplication.h"
 
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -155,6 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "the layout has no Edit1"},
         FaultCase{"root class", "object Sample1: TOther\nend\n", "not of TSample"},
         FaultCase{"value kind", With("  Width = 'wide'\n"), "line 2: expected a whole number"},
+        FaultCase{"number above int", With("  Width = 2147483648\n"),
+                  "line 2: number out of range"},
+        FaultCase{"number below int", With("  Width = -2147483649\n"),
+                  "line 2: number out of range"},
         FaultCase{"enum value", With("  Position = poEverywhere\n"),
                   "line 2: invalid value poEverywhere"},
         FaultCase{"twice", With("  object Edit1: TEdit\n  end\n"), "already exists"},
@@ -170,6 +180,133 @@ INSTANTIATE_TEST_SUITE_P(
                       return deep;
                   }(),
                   "nested too deeply"}));
+
+struct CheckCase {
+    const char *what;
+    std::string layout;
+    std::vector<std::string> faults; // whole messages, in the layout's order
+};
+
+void PrintTo(const CheckCase &c, std::ostream *out) {
+    *out << c.what;
+}
+
+class LayoutCheck : public Layout, public ::testing::WithParamInterface<CheckCase> {};
+
+// The check finds every name that does not resolve, where building stops at
+// the first, and words each as building does.
+TEST_P(LayoutCheck, FindsEveryFaultThatBuildingStopsAtTheFirstOf) {
+    const FormObject layout = ParseForm(GetParam().layout, "TSAMPLE");
+    const std::vector<EReadError> found = CheckForm(TSample::Published(), layout, "TSAMPLE");
+    std::vector<std::string> messages;
+    for (const EReadError &fault : found) {
+        messages.push_back(fault.Message.Bytes());
+        EXPECT_EQ(fault.Message.Bytes(), "TSAMPLE: Error reading form, line " +
+                                             std::to_string(fault.Line) + ": " + fault.Fault);
+    }
+    EXPECT_EQ(messages, GetParam().faults);
+    if (GetParam().faults.empty()) {
+        EXPECT_NO_THROW(form.Read(GetParam().layout));
+        return;
+    }
+    try {
+        form.Read(GetParam().layout);
+        FAIL() << "building went through";
+    } catch (const EReadError &e) {
+        EXPECT_EQ(e.Message.Bytes(), GetParam().faults.front());
+    }
+}
+
+std::string AtLine(int line, const std::string &what) {
+    return "TSAMPLE: Error reading form, line " + std::to_string(line) + ": " + what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutCheck,
+    ::testing::Values(CheckCase{"a layout that resolves", kGood, {}},
+                      CheckCase{"every kind of name",
+                                "object Sample1: TSample\n"     // 1
+                                "  Colour = 1\n"                // 2
+                                "  OnActivate = FormActivate\n" // 3
+                                "  object Thing1: TWidget\n"    // 4
+                                "    object Inner1: TButton\n"  // 5
+                                "    end\n"                     // 6
+                                "  end\n"                       // 7
+                                "  object Button1: TEdit\n"     // 8
+                                "    object Edit1: TEdit\n"     // 9
+                                "    end\n"                     // 10
+                                "  end\n"                       // 11
+                                "  object Button1: TButton\n"   // 12
+                                "    OnClick = Button1Clik\n"   // 13
+                                "  end\n"                       // 14
+                                "end\n",
+                                {AtLine(2, "property Colour of TSample does not exist"),
+                                 AtLine(3, "TSample has no handler FormActivate"),
+                                 AtLine(4, "class TWidget not found"),
+                                 AtLine(4, "TSample has no field Thing1"),
+                                 AtLine(5, "TSample has no field Inner1"),
+                                 AtLine(8, "field Button1 is not a TEdit"),
+                                 AtLine(9, "Edit1 is inside a component that holds no controls"),
+                                 AtLine(12, "a component named Button1 already exists"),
+                                 AtLine(13, "TSample has no handler Button1Clik")}},
+                      CheckCase{"a handler given as a number",
+                                With("  OnActivate = 5\n"),
+                                {AtLine(2, "expected a name")}},
+                      CheckCase{"a field the layout lacks",
+                                "object Sample1: TSample\n  object Button1: TButton\n  end\nend\n",
+                                {AtLine(1, "the layout has no Edit1")}},
+                      CheckCase{"another window class",
+                                "object Sample1: TOther\n  Colour = 1\nend\n",
+                                {AtLine(1, "the layout is of TOther, not of TSample")}}));
+
+// The check tells whether a field takes a class with no component made;
+// building casts the component it made. Both must agree for every class.
+TEST(ComponentClassFits, AsACastOfAComponentOfTheClass) {
+    TestApplication app;
+    TForm owner(nullptr);
+    for (const char *name :
+         {"TButton", "TCSpinEdit", "TEdit", "TGroupBox", "TImage", "TLabel", "TMemo",
+          "TProgressBar", "TRadioButton", "TOpenDialog", "TSaveDialog"}) {
+        SCOPED_TRACE(name);
+        const ComponentClass *cls = FindComponentClass(name);
+        ASSERT_NE(cls, nullptr);
+        TComponent *made = cls->create(&owner);
+        EXPECT_TRUE(Fits<TComponent>(*cls));
+        EXPECT_EQ(Fits<TControl>(*cls), dynamic_cast<TControl *>(made) != nullptr);
+        EXPECT_EQ(Fits<TWinControl>(*cls), dynamic_cast<TWinControl *>(made) != nullptr);
+        EXPECT_EQ(cls->holdsControls, dynamic_cast<TWinControl *>(made) != nullptr);
+        EXPECT_EQ(Fits<TFileDialog>(*cls), dynamic_cast<TFileDialog *>(made) != nullptr);
+        EXPECT_EQ(Fits<TOpenDialog>(*cls), dynamic_cast<TOpenDialog *>(made) != nullptr);
+        EXPECT_EQ(Fits<TButton>(*cls), dynamic_cast<TButton *>(made) != nullptr);
+        EXPECT_EQ(Fits<TEdit>(*cls), dynamic_cast<TEdit *>(made) != nullptr);
+    }
+}
+
+// A name listed twice would bind only one of the two members; whatever the
+// build type, the list is not made.
+TEST(PublishedList, RefusesANameListedTwice) {
+    const auto refusal = [](const std::function<void()> &make) -> std::string {
+        try {
+            make();
+        } catch (const std::logic_error &e) {
+            return e.what();
+        }
+        return "made";
+    };
+    EXPECT_EQ(refusal([] {
+                  PublishedClass("TSample", {Publish("Button1", &TSample::Button1),
+                                             Publish("Edit1", &TSample::Edit1),
+                                             Publish("Button1", &TSample::Button1)});
+              }),
+              "TSample publishes Button1 twice");
+    EXPECT_EQ(refusal([] {
+                  PublishedClass("TSample", {Publish("Edit1", &TSample::Edit1),
+                                             Publish("Edit1", &TSample::Button1Click)});
+              }),
+              "TSample publishes Edit1 twice");
+    EXPECT_EQ(refusal([] { PublishedClass("TSample", {Publish("Edit1", &TSample::Edit1)}); }),
+              "made");
+}
 
 TEST(LayoutText, ReadsNumbersSetsAndBinaryData) {
     const FormObject root = ParseForm(

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Exceptions.h"
 #include "FormReader.h"
 #include "TForm.h"
@@ -218,6 +220,68 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"a cut JPEG", "{" + Hex(Cut(Encoded(Gradient(), "JPEG"))) + "}",
                                 "the picture's data ends too early"},
                       FaultCase{"a string", "'picture.bmp'", "expected binary data"}));
+
+struct JpegEndCase {
+    const char *what;
+    QByteArray bytes;
+    const char *refusal; // none: the picture is shown
+};
+
+void PrintTo(const JpegEndCase &c, std::ostream *out) {
+    *out << c.what;
+}
+
+// A comment segment whose text holds the end-of-image marker's two bytes, as
+// a thumbnail in a camera's segment does.
+QByteArray WithMarkerInAComment(const QByteArray &jpeg) {
+    return jpeg.left(2) +
+           QByteArray("\xFF\xFE\x00\x06\xFF\xD9"
+                      "ab",
+                      8) +
+           jpeg.mid(2);
+}
+
+class JpegEnd : public PictureLayout, public ::testing::WithParamInterface<JpegEndCase> {};
+
+// Whatever follows the end-of-image marker is not the picture's; a JPEG cut
+// before its marker is refused, as before.
+TEST_P(JpegEnd, BytesAfterTheEndMarkerPassAndACutPictureDoesNot) {
+    form.Read(Layout("      Picture.Data = {" + Hex(Encoded(Sample(), "BMP")) + "}\n"));
+    const std::string bytes = GetParam().bytes.toStdString();
+    if (!GetParam().refusal) {
+        form.Image1->LoadPictureData(bytes);
+        EXPECT_EQ(ShownPicture(form.Image1).size(), Gradient().size());
+        return;
+    }
+    try {
+        form.Image1->LoadPictureData(bytes);
+        FAIL() << "the picture was taken";
+    } catch (const EInvalidGraphic &e) {
+        EXPECT_EQ(e.Message.Bytes().substr(0, std::string(GetParam().refusal).size()),
+                  GetParam().refusal);
+    }
+    EXPECT_EQ(ShownPicture(form.Image1).size(), Sample().size());
+}
+
+constexpr const char *kCut = "the picture's data ends too early";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JpegEnd,
+    ::testing::Values(
+        JpegEndCase{"whole", Encoded(Gradient(), "JPEG"), nullptr},
+        JpegEndCase{"with text after its end",
+                    Encoded(Gradient(), "JPEG") + QByteArray("trailer\0\xFF\xD8 bytes", 16),
+                    nullptr},
+        JpegEndCase{"with a second picture after its end",
+                    Encoded(Gradient(), "JPEG") + Encoded(Sample(), "JPEG"), nullptr},
+        JpegEndCase{"with the marker's bytes inside a segment",
+                    WithMarkerInAComment(Encoded(Gradient(), "JPEG")), nullptr},
+        JpegEndCase{"short of its end marker", Encoded(Gradient(), "JPEG").chopped(2), kCut},
+        JpegEndCase{"cut, then bytes", Cut(Encoded(Gradient(), "JPEG")) + "trailing bytes", kCut},
+        JpegEndCase{"cut, with the marker's bytes inside a segment",
+                    Cut(WithMarkerInAComment(Encoded(Gradient(), "JPEG"))), kCut},
+        JpegEndCase{"cut inside its headers", Encoded(Gradient(), "JPEG").left(40),
+                    "the picture cannot be read"}));
 
 // Pictures come inside the layout; a file name is not read from disk.
 TEST_F(PictureLayout, PictureFileIsNoProperty) {

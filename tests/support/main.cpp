@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every test runs without a display, on Qt's offscreen platform, under one
 // toolkit instance that the first application object makes.
+#include "OpenWindows.h"
 #include "TApplication.h"
 
 #include <QString>
@@ -17,12 +20,25 @@ void QuietOffscreen(QtMsgType type, const QMessageLogContext &context, const QSt
     qt_message_output(type, context, message);
 }
 
+// Fails a test that ends with a window still shown, and hides the window,
+// so the next test starts with none. It runs once the test's fixture is
+// gone, so windows the fixture destroys count as closed.
+class OpenWindowCheck : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo &) override {
+        for (QWidget *window : OpenWindows()) {
+            ADD_FAILURE() << "the test left a window open: " << Describe(window);
+            window->hide();
+        }
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
     qInstallMessageHandler(QuietOffscreen);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new OpenWindowCheck);
     TApplication process;
     Application = &process;
     process.Initialize();
