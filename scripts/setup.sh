@@ -30,6 +30,9 @@ packages=(
     dbus-daemon
     at-spi2-core
     libglib2.0-bin
+    # A popup menu reaches a screen reader through events only: the
+    # end-to-end test listens for them as one does.
+    python3-pyatspi
     # Installing and packaging: the menu entry's check, and dpkg-shlibdeps
     # with file for the Debian package's dependencies.
     desktop-file-utils

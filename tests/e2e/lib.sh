@@ -475,9 +475,10 @@ e2e_expect_geometry() {
 
 # ---- Input -------------------------------------------------------------------------
 
-# Moves the pointer to client coordinates of the window and clicks there.
+# Moves the pointer to client coordinates of the window and clicks there,
+# with the left button or the one given (3: the right one).
 e2e_click() {
-    local wid=$1 x=$2 y=$3 wx wy rest limit pointer
+    local wid=$1 x=$2 y=$3 button=${4:-1} wx wy rest limit pointer
     e2e_geometry "$wid"
     read -r wx wy rest <<<"$geometry"
     # No --sync: it waits for a motion and hangs when the pointer is already there.
@@ -490,7 +491,7 @@ e2e_click() {
             e2e_fail "the pointer did not get to ($x, $y) of window $wid: ${pointer//$'\n'/ }"
         sleep 0.02
     done
-    xdo click 1 || e2e_fail "xdotool could not click"
+    xdo click "$button" || e2e_fail "xdotool could not click"
 }
 
 # Gives the window the keyboard focus, unless it has it. A window that opens
