@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "List.h"
+#include "OtherUser.h"
 #include "ProgramWindows.h"
 #include "Pytanko.h"
 #include "TempFolder.h"
@@ -167,13 +168,17 @@ TEST_F(Load, FileThatCannotBeOpenedIsReportedAndLeavesThePaneEmpty) {
 }
 
 TEST_F(Load, UnreadableFileIsReported) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root from reading";
     const std::string path = Playlist("x");
     ::chmod(path.c_str(), 0);
-    LoadAnswering(AnsiString(path));
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Cannot open file " + path + "."));
+    ::chmod(folder.Path("").c_str(), 0755);
+    const std::string seen = RunUnprivileged([&] {
+        LoadAnswering(AnsiString(path));
+        std::string messages;
+        for (const FakeDialogs::Message &message : dialogs.messages)
+            messages += message.text.Bytes() + "|";
+        return messages + "pane: " + Form1->Memo1->Lines->Text().Bytes();
+    });
+    EXPECT_EQ(seen, "Cannot open file " + path + ".|pane: ");
 }
 
 TEST_F(Load, PaneThatCannotHoldTheFileIsReported) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "List.h"
+#include "OtherUser.h"
 #include "ProgramWindows.h"
 #include "TempFolder.h"
 
@@ -161,16 +162,25 @@ TEST_F(SaveList, NewFileGetsTheNormalPermissions) {
     EXPECT_EQ(status.st_mode & 0777, 0644u);
 }
 
+// The user's own file, made read-only, in the user's own folder.
 TEST_F(SaveList, ReadOnlyFileIsNotReplaced) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root from writing";
     const std::string path = folder.Write("list.txt", "old");
     ::chmod(path.c_str(), 0444);
+    if (CanBecomeOtherUsers()) {
+        ASSERT_EQ(::chown(folder.Path("").c_str(), kSaverUser, kSaverGroup), 0);
+        ASSERT_EQ(::chown(path.c_str(), kSaverUser, kSaverGroup), 0);
+    }
     Form1->Memo2->Lines->Text = "new";
-    SaveAnswering(AnsiString(path));
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Cannot create file " + path + "."));
+    const std::string seen = RunUnprivileged([&] {
+        SaveAnswering(AnsiString(path));
+        std::string messages;
+        for (const FakeDialogs::Message &message : dialogs.messages)
+            messages += message.text.Bytes() + "|";
+        return messages;
+    });
+    EXPECT_EQ(seen, "Cannot create file " + path + ".|");
     EXPECT_EQ(TempFolder::Read(path), "old");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"list.txt"});
 }
 
 } // namespace

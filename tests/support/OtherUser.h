@@ -55,3 +55,10 @@ inline std::string RunAsSaver(const std::function<std::string()> &work) {
         return "child failed";
     return answer;
 }
+
+// Runs `work` as the saver when this process is root, since permission bits
+// do not stop root, and as this process otherwise; the folders and files it
+// needs must be open to that user.
+inline std::string RunUnprivileged(const std::function<std::string()> &work) {
+    return CanBecomeOtherUsers() ? RunAsSaver(work) : work();
+}
