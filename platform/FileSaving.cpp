@@ -17,15 +17,22 @@
 
 namespace {
 
+// Pipes and devices have no offsets: kAtOwnPosition writes where the
+// descriptor stands.
+constexpr off_t kAtOwnPosition = -1;
+
 bool WriteAll(int fd, std::string_view bytes, off_t offset) {
     while (!bytes.empty()) {
-        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        const ssize_t written = offset == kAtOwnPosition
+                                    ? ::write(fd, bytes.data(), bytes.size())
+                                    : ::pwrite(fd, bytes.data(), bytes.size(), offset);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return false;
         bytes.remove_prefix(static_cast<size_t>(written));
-        offset += written;
+        if (offset != kAtOwnPosition)
+            offset += written;
     }
     return true;
 }
@@ -159,15 +166,7 @@ void WriteToDevice(const std::string &path, std::string_view bytes, const AnsiSt
     Descriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
         throw EFCreateError::ForFile(fileName);
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            throw EWriteError();
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    if (!file.Close())
+    if (!WriteAll(file.get(), bytes, kAtOwnPosition) || !file.Close())
         throw EWriteError();
 }
 

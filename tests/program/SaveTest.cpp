@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -115,6 +116,22 @@ TEST_F(SaveList, FullDeviceOrPipeWithNoReaderIsReportedAndTheListStays) {
     SaveAnswering(AnsiString(folder.Path("list.txt")));
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(TempFolder::Read(folder.Path("list.txt")), "1. a\r\n");
+}
+
+// A pipe that somebody reads gets the list as it is, with no file left beside it.
+TEST_F(SaveList, PipeWithAReaderGetsTheList) {
+    const std::string pipe = folder.Path("pipe.txt");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Form1->Memo2->Lines->Text = "1. a\r\n2. b\r\n";
+    SaveAnswering(AnsiString(pipe));
+    EXPECT_TRUE(dialogs.messages.empty());
+    char got[64] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 12);
+    EXPECT_EQ(std::string(got), "1. a\r\n2. b\r\n");
+    ::close(reader);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"pipe.txt"});
 }
 
 // A disk that fills up part-way, made with the limit on file size.
