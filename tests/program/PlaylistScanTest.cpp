@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,18 +27,13 @@ class RecordingSink : public ScanSink {
     }
     AnsiString Stage(char ch) override {
         staged += ch;
-        field = ch == '\0' ? "" : std::string(1, ch);
-        return AnsiString(field);
+        return ch == '\0' ? AnsiString() : AnsiString(ch);
     }
-    void EmptyStage() override {
-        field.clear();
-        ++emptied;
-    }
+    void EmptyStage() override { ++emptied; }
     void AdvanceBar() override { ++advances; }
 
     std::vector<std::string> appends;
     std::string staged;
-    std::string field;
     int emptied = 0;
     int advances = 0;
     size_t capacity = SIZE_MAX;
