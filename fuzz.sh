@@ -13,16 +13,20 @@
 # FUZZ_SECONDS=N instead runs each target for N seconds from a new seed,
 # keeping what it finds in build-fuzz/corpus/, to look further than that.
 #
-# Usage: ./fuzz.sh [TARGET...]   (playlist_scan, form_reader, spin_text)
+# Usage: ./fuzz.sh [TARGET...]
+#   (playlist_scan_unit, playlist_scan, form_reader, spin_text)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="$root/build-fuzz"
 seconds=${FUZZ_SECONDS:-}
-declare -A runs=([playlist_scan]=50000 [form_reader]=300000 [spin_text]=800000)
+# The scan's rules are searched without windows, many times faster; the run
+# through the real windows checks that they show what it does.
+declare -A runs=([playlist_scan_unit]=300000 [playlist_scan]=25000 [form_reader]=300000
+                 [spin_text]=800000)
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
-    targets=(playlist_scan form_reader spin_text)
+    targets=(playlist_scan_unit playlist_scan form_reader spin_text)
 fi
 
 "$root/scripts/setup.sh"

@@ -3,11 +3,13 @@
 // The playlist scan through the real windows: any bytes as the playlist,
 // Load, then Convert with a start number; the list pane must hold exactly
 // what a plain model of the scan gives, and the program must say it is done.
+// (playlist_scan_unit runs the scan alone, many times faster.)
 #include "DialogHost.h"
 #include "List.h"
 #include "O_Programie.h"
 #include "Offscreen.h"
 #include "Pytanko.h"
+#include "ScanModel.h"
 
 #include <QCoreApplication>
 #include <cstdint>
@@ -16,59 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <string_view>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-// The list the scan should give, worked out by splitting the text at its
-// backslashes: the text ends at the first Ctrl-Z, every carriage return is
-// dropped and the first character is never looked at; each piece after a
-// backslash that holds a dot gives "N. " and what stands before the dot
-// (NULs left out, line feeds as CR LF), numbered on from `start` with
-// 32-bit wrap-around.
-std::string ModelList(std::string_view bytes, std::int32_t start) {
-    std::string text;
-    for (char ch : bytes.substr(0, bytes.find('\x1A')))
-        if (ch != '\r')
-            text += ch;
-    if (!text.empty())
-        text.erase(0, 1);
-    std::vector<std::string> pieces;
-    std::string piece;
-    bool afterBackslash = false;
-    for (char ch : text) {
-        if (ch == '\\') {
-            if (afterBackslash)
-                pieces.push_back(piece);
-            piece.clear();
-            afterBackslash = true;
-        } else {
-            piece += ch;
-        }
-    }
-    if (afterBackslash)
-        pieces.push_back(piece);
-
-    std::string list;
-    std::uint32_t number = static_cast<std::uint32_t>(start);
-    for (const std::string &p : pieces) {
-        const size_t dot = p.find('.');
-        if (dot == std::string::npos)
-            continue;
-        list += std::to_string(static_cast<std::int32_t>(number)) + ". ";
-        for (char ch : p.substr(0, dot)) {
-            if (ch == '\n')
-                list += "\r\n";
-            else if (ch != '\0')
-                list += ch;
-        }
-        list += "\r\n";
-        ++number;
-    }
-    return list;
-}
 
 // Answers the open dialog with the playlist and remembers every message.
 class Host : public DialogHost {
@@ -136,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     Form3->CSpinEdit1->Value = start;
     Form3->Button1->Click();
 
-    const std::string wanted = ModelList(bytes, start);
+    const std::string wanted = fuzz::ModelList(bytes, start);
     const std::string seen = Form1->Memo2->Lines->Text().Bytes();
     if (host.messages.size() != 1 ||
         host.messages[0] != AnsiString(u8">> Skończyłem swoją robotę <<").Bytes())

@@ -11,14 +11,19 @@ TForm3 *Form3;
 
 namespace {
 
-void AppendToList(const AnsiString &piece) {
-    Form1->Memo2->Lines->AppendText(piece);
-}
-
-// Numbers run on past the largest one to the smallest, as 32-bit ones do.
-int Following(int number) {
-    return static_cast<int>(static_cast<unsigned>(number) + 1u);
-}
+// The scan shows its work in the main window.
+class MainWindowSink : public ScanSink {
+  public:
+    void AppendToList(const AnsiString &piece) override { Form1->Memo2->Lines->AppendText(piece); }
+    AnsiString Stage(char ch) override {
+        Form1->Edit1->Text = AnsiString(ch);
+        return Form1->Edit1->Text;
+    }
+    void EmptyStage() override { Form1->Edit1->Text = ""; }
+    void AdvanceBar() override {
+        Form1->ProgressBar1->Position = Form1->ProgressBar1->Position + 1;
+    }
+};
 
 bool EndsWithLineBreak(const AnsiString &text) {
     return text.Length() >= 2 && text[text.Length() - 1] == '\r' && text[text.Length()] == '\n';
@@ -60,85 +65,25 @@ void TForm3::Button1Click(TObject *) {
     bool lineBreakFirst = false;
     if (RadioButton1->Checked) {
         Form1->Memo2->Lines->Text = "";
-        NextNumber = CSpinEdit1->Value;
+        Scanning.NextNumber = CSpinEdit1->Value;
     }
     if (RadioButton2->Checked) {
-        NextNumber = Form1->Memo2->Lines->Count + 1;
+        Scanning.NextNumber = Form1->Memo2->Lines->Count + 1;
         // Appended lines start on a line of their own, even when the user
         // took away the last line break.
         const AnsiString list = Form1->Memo2->Lines->Text;
         lineBreakFirst = !list.IsEmpty() && !EndsWithLineBreak(list);
     }
     // Each conversion fills the bar from its start, whatever the last one left.
-    TickCounter = 0;
+    Scanning.TickCounter = 0;
     Form1->ProgressBar1->Position = 0;
     Hide();
-    Scan(playlist, lineBreakFirst);
+    MainWindowSink mainWindow;
+    PlaylistScan(playlist, mainWindow, Scanning, Form1->ProgressStep).Run(lineBreakFirst);
     ShowMessage(u8">> Skończyłem swoją robotę <<");
     playlist.Close();
     Form1->Button3->Enabled = true;
     Close();
-}
-
-// From the playlist's second character on: each name between the last
-// backslash and the first dot after it becomes a numbered line.
-void TForm3::Scan(PlaylistStream &playlist, bool lineBreakFirst) {
-    playlist.Read(CurrentChar);
-    while (!playlist.AtEnd() && playlist.Read(CurrentChar)) {
-        CurrentName = "";
-        if (!SkipToBackslash(playlist) || !CollectName(playlist))
-            return;
-        if (lineBreakFirst) {
-            AppendToList("\n");
-            lineBreakFirst = false;
-        }
-        AppendToList(AnsiString(NextNumber));
-        AppendToList(". ");
-        AppendToList(CurrentName);
-        AppendToList("\n");
-        NextNumber = Following(NextNumber);
-        Form1->Edit1->Text = "";
-    }
-}
-
-// False once the playlist has ended, and for a stream that is not open,
-// which gives no character but never reports its end.
-bool TForm3::ReadCounted(PlaylistStream &playlist) {
-    playlist.Read(CurrentChar);
-    ProgressTick();
-    return !playlist.AtEnd() && playlist.IsOpen();
-}
-
-bool TForm3::SkipToBackslash(PlaylistStream &playlist) {
-    while (CurrentChar != '\\')
-        if (!ReadCounted(playlist))
-            return false;
-    return true;
-}
-
-// Collects up to the first dot; a further backslash starts the name again.
-bool TForm3::CollectName(PlaylistStream &playlist) {
-    for (;;) {
-        if (!ReadCounted(playlist))
-            return false;
-        if (CurrentChar == '\\') {
-            CurrentName = "";
-        } else if (CurrentChar == '.') {
-            return true;
-        } else {
-            // The staging field leaves a NUL out of the name.
-            Form1->Edit1->Text = AnsiString(CurrentChar);
-            CurrentName += Form1->Edit1->Text;
-        }
-    }
-}
-
-void TForm3::ProgressTick() {
-    TickCounter = Following(TickCounter);
-    if (TickCounter == Form1->ProgressStep) {
-        Form1->ProgressBar1->Position = Form1->ProgressBar1->Position + 1;
-        TickCounter = 0;
-    }
 }
 
 // The append option makes sense only when there is a list to append to.

@@ -2,15 +2,14 @@
 
 #pragma once
 
+#include "PlaylistScan.h"
 #include "TButton.h"
 #include "TCSpinEdit.h"
 #include "TForm.h"
 #include "TLabel.h"
 #include "TRadioButton.h"
 
-class PlaylistStream;
-
-// The conversion options window, which also holds the converter: it turns
+// The conversion options window. Its OK runs the playlist scan, which turns
 // the loaded playlist into numbered lines in the main window's list pane.
 class TForm3 : public TForm {
   public: // published: filled in and bound by the stored layout TFORM3
@@ -32,16 +31,7 @@ class TForm3 : public TForm {
     static const PublishedClass &Published();
 
   private:
-    void Scan(PlaylistStream &playlist, bool lineBreakFirst);
-    bool ReadCounted(PlaylistStream &playlist);
-    bool SkipToBackslash(PlaylistStream &playlist);
-    bool CollectName(PlaylistStream &playlist);
-    void ProgressTick();
-
-    AnsiString CurrentName;
-    int NextNumber = 0;
-    int TickCounter = 0;
-    char CurrentChar = 0;
+    ScanValues Scanning;
 };
 
 extern TForm3 *Form3;

@@ -26,7 +26,7 @@ e2e_convert_ok "$found_window"
 e2e_load "$workdir/second.m3u"
 e2e_open_options
 options=$found_window
-e2e_click "$options" $((32 + 8)) $((120 + 8)) # "Dopisz do końca istniejącej"
+e2e_click_control "$options" "$E2E_OPTIONS_FORM" RadioButton2 # "Dopisz do końca istniejącej"
 e2e_convert_ok "$options"
 
 # The save dialog opens in the current folder with Listka.txt filled in;

@@ -18,7 +18,7 @@ e2e_start_app -platform offscreen "$workdir/ignored.m3u"
 
 e2e_expect_geometry "$MAIN" "$MAIN_X" "$MAIN_Y" 672 508 "main window"
 # Nothing was loaded: Konwertuj stays disabled, its caption grey.
-e2e_dark_pixels "$MAIN" $((296 + 3)) $((176 + 3)) 69 19
+e2e_caption_dark_pixels "$E2E_CONVERT"
 ((dark_count == 0)) || e2e_fail "Konwertuj is enabled, as if the playlist had been loaded"
 
 e2e_press "$MAIN" "$E2E_CLOSE"

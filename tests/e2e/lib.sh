@@ -537,16 +537,84 @@ e2e_dark_pixels() {
         e2e_fail "cannot read the pixels of window $1"
 }
 
-# ---- Korvatin's own steps ---------------------------------------------------------
-# Buttons of the main window by their left and top; a click goes to the middle
-# of the 75 x 25 button.
-readonly E2E_LOAD="296 128" E2E_CONVERT="296 176" E2E_SAVE="296 224"
-readonly E2E_ABOUT="296 272" E2E_CLOSE="584 472"
+# ---- Controls, placed as their windows' layouts say ----------------------------
 
+readonly E2E_MAIN_FORM=$E2E_SOURCE_ROOT/program/List.form
+readonly E2E_OPTIONS_FORM=$E2E_SOURCE_ROOT/program/Pytanko.form
+
+# Sets control_box to "LEFT TOP WIDTH HEIGHT" of the control NAME in the
+# layout FORM, in its window's client area: a control inside another one (a
+# group box, say) is placed from that one's corner.
+control_box=
+e2e_control_box() {
+    local form=$1 name=$2
+    [[ -f "$form" ]] || e2e_fail "no layout $form"
+    control_box=$(awk -v name="$name" '
+        { line = $0; sub(/^[ \t]+/, "", line); sub(/[ \t\r]+$/, "", line) }
+        line ~ /^(object|inherited|inline) / {
+            depth++
+            id = line; sub(/^[a-z]+ /, "", id); sub(/:.*/, "", id)
+            names[depth] = id; left[depth] = top[depth] = width[depth] = height[depth] = 0
+            next
+        }
+        line ~ /^(Left|Top|Width|Height) = -?[0-9]+$/ {
+            split(line, part, " = ")
+            if (part[1] == "Left") left[depth] = part[2]
+            else if (part[1] == "Top") top[depth] = part[2]
+            else if (part[1] == "Width") width[depth] = part[2]
+            else height[depth] = part[2]
+            next
+        }
+        line == "end" {
+            # The window itself (depth 1) is left out: its Left and Top are
+            # its place on the screen.
+            if (depth > 1 && names[depth] == name) {
+                x = left[depth]; y = top[depth]
+                for (d = 2; d < depth; d++) { x += left[d]; y += top[d] }
+                print x, y, width[depth], height[depth]
+                exit
+            }
+            depth--
+        }' "$form")
+    [[ -n "$control_box" ]] || e2e_fail "no control $name in $form"
+}
+
+# Sets control_centre to "X Y", the middle of the control NAME of the layout
+# FORM in its window's client area: e2e_control_centre FORM NAME
+control_centre=
+e2e_control_centre() {
+    local left top width height
+    e2e_control_box "$1" "$2"
+    read -r left top width height <<<"$control_box"
+    control_centre="$((left + width / 2)) $((top + height / 2))"
+}
+
+# Clicks the middle of the control NAME of window WID, laid out by FORM.
+e2e_click_control() {
+    local wid=$1 x y
+    e2e_control_centre "$2" "$3"
+    read -r x y <<<"$control_centre"
+    e2e_click "$wid" "$x" "$y"
+}
+
+# Sets dark_count for the main window's button NAME: 3 pixels in from its
+# edges the bevel stays out and only the caption is left, black when the
+# button is enabled and grey when not.
+e2e_caption_dark_pixels() {
+    local left top width height
+    e2e_control_box "$E2E_MAIN_FORM" "$1"
+    read -r left top width height <<<"$control_box"
+    e2e_dark_pixels "$MAIN" $((left + 3)) $((top + 3)) $((width - 6)) $((height - 6))
+}
+
+# ---- Korvatin's own steps ---------------------------------------------------------
+# The main window's buttons by their names in its layout.
+readonly E2E_LOAD=Button1 E2E_CONVERT=Button2 E2E_SAVE=Button3 E2E_ABOUT=Button4
+readonly E2E_CLOSE=Button5
+
+# Presses the main window's button NAME: e2e_press WID NAME
 e2e_press() {
-    local left top
-    read -r left top <<<"$2"
-    e2e_click "$1" $((left + 37)) $((top + 12))
+    e2e_click_control "$1" "$E2E_MAIN_FORM" "$2"
 }
 
 # Types a full path into the file dialog titled TITLE and accepts it with Enter.
@@ -588,7 +656,7 @@ e2e_open_options() {
 # then End and Backspace over what is there, as a person would.
 e2e_enter_start_number() {
     local options=$1 number=$2
-    e2e_click "$options" $((48 + 30)) $((32 + 11))
+    e2e_click_control "$options" "$E2E_OPTIONS_FORM" CSpinEdit1
     e2e_key "$options" End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace \
         BackSpace BackSpace BackSpace BackSpace BackSpace
     e2e_type "$options" "$number"
@@ -598,7 +666,7 @@ e2e_enter_start_number() {
 # Korvatin, which this checks and closes with Enter.
 e2e_convert_ok() {
     local options=$1 box
-    e2e_click "$options" $((8 + 37)) $((152 + 12))
+    e2e_click_control "$options" "$E2E_OPTIONS_FORM" Button1
     e2e_wait_window '^Korvatin$' "$MAIN"
     box=$found_window
     e2e_message_text Korvatin

@@ -30,20 +30,16 @@ window_class=$(xprop -id "$MAIN" WM_CLASS 2>/dev/null)
     e2e_fail "the main window's class ($window_class) is not the menu entry's '$startup_class'"
 
 # ---- Which buttons can be pressed: the captions' colour -----------------------
-# Inside each 75 x 25 button, 3 pixels in from its edges, the bevel stays out
-# and only the caption is left. Enabled captions are black, disabled ones grey.
-caption_dark() {
-    e2e_dark_pixels "$MAIN" $(($1 + 3)) $(($2 + 3)) 69 19
-}
-for button in "296 128 Wczytaj..." "296 272 O Programie..." "584 472 Zamknij"; do
-    read -r x y label <<<"$button"
-    caption_dark "$x" "$y"
+# Enabled captions are black, disabled ones grey.
+for button in "$E2E_LOAD Wczytaj..." "$E2E_ABOUT O Programie..." "$E2E_CLOSE Zamknij"; do
+    read -r name label <<<"$button"
+    e2e_caption_dark_pixels "$name"
     ((dark_count >= 20)) ||
         e2e_fail "the enabled button '$label' has no black caption ($dark_count dark pixels)"
 done
-for button in "296 176 Konwertuj" "296 224 Zapisz  listę..."; do
-    read -r x y label <<<"$button"
-    caption_dark "$x" "$y"
+for button in "$E2E_CONVERT Konwertuj" "$E2E_SAVE Zapisz  listę..."; do
+    read -r name label <<<"$button"
+    e2e_caption_dark_pixels "$name"
     ((dark_count == 0)) ||
         e2e_fail "'$label' should be disabled, but its caption has $dark_count black pixels"
 done
@@ -114,7 +110,7 @@ e2e_key "$dialog" Escape
 e2e_wait_gone "$dialog"
 
 # Cancelling the open dialog leaves the list as it was: nothing to convert.
-e2e_dark_pixels "$MAIN" $((296 + 3)) $((176 + 3)) 69 19
+e2e_caption_dark_pixels "$E2E_CONVERT"
 ((dark_count == 0)) || e2e_fail "Konwertuj became enabled with no playlist loaded"
 
 e2e_press "$MAIN" "$E2E_CLOSE"

@@ -4,6 +4,8 @@
 // and makes its list, or says plainly what went wrong, and the list the
 // user had before is still there.
 #include "List.h"
+#include "PlaylistScan.h"
+#include "PlaylistStream.h"
 #include "ProgramWindows.h"
 #include "Pytanko.h"
 #include "TempFolder.h"
@@ -26,35 +28,35 @@ namespace {
 const AnsiString kEndMessage(u8">> Skończyłem swoją robotę <<");
 const std::string kKept = "1. kept\r\n"; // the list the user had
 
-// The list a playlist gives, worked out apart from the program: the text
-// ends at the first Ctrl-Z, carriage returns are dropped, the first
-// character is never looked at, and every stretch after a backslash that
-// holds a dot gives "N. " and what stands before that dot, without NULs,
-// with its line feeds shown as CR LF.
-std::string ExpectedList(std::string_view bytes, int first) {
-    std::string text(bytes.substr(0, bytes.find('\x1A')));
-    std::erase(text, '\r');
-    if (!text.empty())
-        text.erase(0, 1);
-    std::string list;
-    int number = first;
-    for (size_t slash = text.find('\\'); slash != std::string::npos;) {
-        const size_t next = text.find('\\', slash + 1);
-        const std::string_view stretch = std::string_view(text).substr(
-            slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
-        const size_t dot = stretch.find('.');
-        if (dot != std::string::npos) {
-            list += std::to_string(number++) + ". ";
-            for (char ch : stretch.substr(0, dot))
-                if (ch == '\n')
-                    list += "\r\n";
-                else if (ch != '\0')
-                    list += ch;
-            list += "\r\n";
-        }
-        slash = next;
+// The list pane as the program's own scan fills it, run here without the
+// windows: line feeds show as CR LF, and the hidden field holds nothing
+// after a NUL. The scan's own rules are checked by PlaylistScanTest and, on
+// any bytes, against a model by the fuzz targets; here the windows must do
+// just what it does, whatever the file.
+class PaneSink : public ScanSink {
+  public:
+    void AppendToList(const AnsiString &piece) override {
+        for (char ch : piece.View())
+            if (ch == '\n')
+                text += "\r\n";
+            else
+                text += ch;
     }
-    return list;
+    AnsiString Stage(char ch) override { return ch == '\0' ? AnsiString() : AnsiString(ch); }
+    void EmptyStage() override {}
+    void AdvanceBar() override {}
+
+    std::string text;
+};
+
+std::string ScannedList(const TempFolder &folder, const std::string &bytes, int first) {
+    PlaylistStream playlist;
+    playlist.Open(AnsiString(folder.Write("scanned.m3u", bytes)));
+    PaneSink pane;
+    ScanValues values;
+    values.NextNumber = first;
+    PlaylistScan(playlist, pane, values, 0).Run(false);
+    return pane.text;
 }
 
 // The playlist pane shows the file up to its first NUL, with every kind of
@@ -217,7 +219,7 @@ TEST_P(HostileInput, EndsInADefinedStateAndLosesNothing) {
     Form3->Button1->Click();
     ::alarm(0);
 
-    const std::string whole = kKept + ExpectedList(bytes, 2);
+    const std::string whole = kKept + ScannedList(folder, bytes, 2);
     if (c.then != Then::Stays) {
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].text, AnsiString(CannotOpen()));
@@ -390,7 +392,7 @@ TEST_F(GrowingPlaylist, IsReadAsItWasWhenOpenedAndTheRunEnds) {
     EXPECT_TRUE(SameText(pane, ExpectedPane(grown.substr(0, paneBytes))));
     ASSERT_EQ(dialogs.messages.size(), 1u) << Shown();
     EXPECT_EQ(dialogs.messages[0].text, kEndMessage);
-    EXPECT_TRUE(SameText(List(), kKept + ExpectedList(grown.substr(0, atOpen), 2)));
+    EXPECT_TRUE(SameText(List(), kKept + ScannedList(folder, grown.substr(0, atOpen), 2)));
 }
 
 } // namespace

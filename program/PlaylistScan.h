@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "AnsiString.h"
+
+class PlaylistStream;
+
+// Where the scan shows its work: the list it writes, the hidden field that
+// every character of a name passes through, and the progress bar.
+class ScanSink {
+  public:
+    virtual ~ScanSink() = default;
+    // A list that cannot take the piece throws, which ends the scan there.
+    virtual void AppendToList(const AnsiString &piece) = 0;
+    // Puts the character into the field and gives what the field then holds.
+    virtual AnsiString Stage(char ch) = 0;
+    virtual void EmptyStage() = 0;
+    virtual void AdvanceBar() = 0;
+};
+
+// The scan's working values. The options window keeps them from one
+// conversion to the next, as it always has.
+struct ScanValues {
+    AnsiString CurrentName;
+    int NextNumber = 0;
+    int TickCounter = 0;
+    char CurrentChar = 0;
+};
+
+// From the playlist's second character on: each name between the last
+// backslash and the first dot after it becomes a numbered line of the list.
+class PlaylistScan {
+  public:
+    // The bar moves once every `progressStep` counted reads.
+    PlaylistScan(PlaylistStream &playlist, ScanSink &sink, ScanValues &values, int progressStep);
+    void Run(bool lineBreakFirst);
+
+  private:
+    bool ReadCounted();
+    bool SkipToBackslash();
+    bool CollectName();
+    void ProgressTick();
+
+    PlaylistStream &playlist_;
+    ScanSink &sink_;
+    ScanValues &values_;
+    const int progressStep_;
+};
