@@ -51,13 +51,12 @@ menu_closed() {
 
 # Each item's name as the bridge gives it: the text, a tab, the shortcut.
 expected=$'popup menu\nCofnij\tCtrl+Z\nPrzywróć\tCtrl+Shift+Z\nWytnij\tCtrl+X\nSkopiuj\tCtrl+C\nWklej\tCtrl+V\nUsuń\nZaznacz wszystko\tCtrl+A'
-# Left, top, width and height of the playlist pane and of the list pane.
-for pane in "0 8 273 409" "392 8 273 409"; do
-    read -r left top width height <<<"$pane"
-    menu_items $((left + width / 2)) $((top + height / 2))
+for pane in Memo1 Memo2; do
+    e2e_control_centre "$E2E_MAIN_FORM" "$pane"
+    menu_items $control_centre
     [[ "$menu_items" == "$expected" ]] ||
-        e2e_fail "the menu of the pane at $left,$top holds: ${menu_items//$'\n'/ | }"
-    e2e_log "the pane at $left,$top: ${menu_items//$'\n'/ | }"
+        e2e_fail "the menu of $pane holds: ${menu_items//$'\n'/ | }"
+    e2e_log "$pane: ${menu_items//$'\n'/ | }"
     xdo key Escape
     menu_closed
 done
