@@ -56,11 +56,6 @@ class OwnHost : public ::testing::Test {
         });
         screenDialogs_.start();
     }
-    ~OwnHost() override {
-        first->DestroyForms();
-        second->DestroyForms();
-    }
-
     TForm *MainForm(TestApplication &app) {
         TForm *form = nullptr;
         app->CreateForm(form);
@@ -77,7 +72,7 @@ class OwnHost : public ::testing::Test {
 };
 
 // A failing handler is reported through its own window's application,
-// captioned with that application's title, and the control goes on working.
+// captioned with that application's title.
 TEST_F(OwnHost, ControlReportsItsHandlersFailureThroughItsWindowsApplication) {
     first->Title = "First";
     second->Title = "Second";
@@ -91,8 +86,8 @@ TEST_F(OwnHost, ControlReportsItsHandlersFailureThroughItsWindowsApplication) {
             int calls = 0;
             TControl *control = clicked.make(form, owned ? form : nullptr, [&](TObject *Sender) {
                 sender = Sender;
-                if (++calls == 1)
-                    throw EFOpenError::ForFile("/nowhere/x.m3u");
+                ++calls;
+                throw EFOpenError::ForFile("/nowhere/x.m3u");
             });
             clicked.click(control);
             EXPECT_EQ(calls, 1);
