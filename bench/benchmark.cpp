@@ -89,7 +89,7 @@ int Road(const std::string &playlist, const std::string &list) {
     Application = &application;
     application.Initialize();
     Answers answers(playlist, list);
-    SetDialogHost(&answers);
+    application.SetDialogs(&answers);
     application.CreateForm(Form1);
     application.CreateForm(Form2);
     application.CreateForm(Form3);
@@ -102,7 +102,7 @@ int Road(const std::string &playlist, const std::string &list) {
     Form1->Button3->Click();
     Paint(Form1);
     std::printf("%.3f %ld\n", SecondsSince(start), PeakKilobytes());
-    SetDialogHost(nullptr);
+    application.SetDialogs(nullptr);
     return 0;
 }
 

@@ -47,7 +47,7 @@ Host &Windows() {
         made->path = std::string(folder) + "/list.m3u";
         static std::string madeFolder = folder;
         std::atexit([] { std::filesystem::remove_all(madeFolder); });
-        SetDialogHost(made);
+        application.SetDialogs(made);
         application.CreateForm(Form1);
         application.CreateForm(Form2);
         application.CreateForm(Form3);

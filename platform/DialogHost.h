@@ -15,7 +15,7 @@ struct FileDialogRequest {
 };
 
 // Who answers the user's questions: the real dialogs on the screen, or a
-// stand-in that a test installs.
+// stand-in that a test sets on its application.
 class DialogHost {
   public:
     virtual ~DialogHost() = default;
@@ -26,8 +26,3 @@ class DialogHost {
     // accepts a name.
     virtual bool ChooseFile(FileDialogRequest &request) = 0;
 };
-
-DialogHost &CurrentDialogHost();
-// Installs a stand-in, or with nullptr the real dialogs again; returns the
-// one installed before.
-DialogHost *SetDialogHost(DialogHost *host);

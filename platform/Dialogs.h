@@ -5,5 +5,5 @@
 #include "AnsiString.h"
 
 // A modal box with the text, the application's title and one OK button,
-// centred on the screen.
+// centred on the screen; the program's application answers it.
 void ShowMessage(const AnsiString &Msg);

@@ -2,11 +2,12 @@
 
 #include "TApplication.h"
 
-#include "DialogHost.h"
+#include "Dialogs.h"
 #include "TForm.h"
 #include "qt/Accessibility.h"
 #include "qt/Look.h"
 #include "qt/QtTexts.h"
+#include "qt/ScreenDialogs.h"
 #include "qt/ScreenText.h"
 
 #include <QApplication>
@@ -50,7 +51,23 @@ void UseProgramIcon() {
 
 TApplication *Application = nullptr;
 
-TApplication::TApplication() : TComponent(nullptr) {}
+// The program's message goes to its one application, whose title it bears.
+void ShowMessage(const AnsiString &Msg) {
+    if (!Application) {
+        ScreenDialogs().ShowMessageBox(Msg, AnsiString(), MessageIcon::None);
+        return;
+    }
+    Application->Dialogs().ShowMessageBox(Msg, Application->Title, MessageIcon::None);
+}
+
+// An application with no windows of its own and no title: it is never the
+// main window's host, and its Terminate ends no run.
+FormHost &DetachedHost() {
+    static TApplication detached;
+    return detached;
+}
+
+TApplication::TApplication() : TComponent(nullptr), dialogs_(&ScreenDialogs()) {}
 
 TApplication::~TApplication() {
     DestroyComponents();
@@ -108,8 +125,14 @@ void TApplication::Terminate() {
         QCoreApplication::exit(0);
 }
 
+DialogHost *TApplication::SetDialogs(DialogHost *dialogs) {
+    DialogHost *previous = dialogs_;
+    dialogs_ = dialogs ? dialogs : &ScreenDialogs();
+    return previous;
+}
+
 void TApplication::ShowException(const Exception &E) {
-    CurrentDialogHost().ShowMessageBox(ReportText(E.Message), title_, MessageIcon::Error);
+    dialogs_->ShowMessageBox(ReportText(E.Message), title_, MessageIcon::Error);
 }
 
 void TApplication::HandleException() {
@@ -121,10 +144,10 @@ void TApplication::HandleException() {
     } catch (const Exception &e) {
         ShowException(e);
     } catch (const std::exception &e) {
-        CurrentDialogHost().ShowMessageBox(AnsiString("Runtime error: ") + AnsiString(e.what()),
-                                           "Error", MessageIcon::Error);
+        dialogs_->ShowMessageBox(AnsiString("Runtime error: ") + AnsiString(e.what()), "Error",
+                                 MessageIcon::Error);
     } catch (...) {
-        CurrentDialogHost().ShowMessageBox("Runtime error.", "Error", MessageIcon::Error);
+        dialogs_->ShowMessageBox("Runtime error.", "Error", MessageIcon::Error);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Exceptions.h"
+#include "FormHost.h"
 #include "Property.h"
 #include "TComponent.h"
 
@@ -13,7 +14,8 @@ class TForm;
 
 // The application object: it owns the windows, runs the event loop and is
 // the one place where a failure in an event handler is caught and shown.
-class TApplication : public TComponent {
+// It is the host of the windows it owns.
+class TApplication : public TComponent, public FormHost {
   public:
     TApplication();
     ~TApplication() override;
@@ -29,7 +31,7 @@ class TApplication : public TComponent {
 
     // Shows the main window and handles events until Terminate.
     void Run();
-    void Terminate();
+    void Terminate() override;
     bool GetTerminated() const { return terminated_; }
     TForm *GetMainForm() const { return mainForm_; }
 
@@ -37,8 +39,14 @@ class TApplication : public TComponent {
     void ShowException(const Exception &E);
     // Reports the exception being handled; call it inside a catch block.
     void HandleException();
-    // Calls a handler; whatever it throws is reported, and the loop goes on.
-    void Deliver(const TNotifyEvent &handler, TObject *sender);
+    void Deliver(const TNotifyEvent &handler, TObject *sender) override;
+    bool IsMainForm(const TForm *form) const override { return form && form == mainForm_; }
+
+    // The screen's dialogs, unless a stand-in is set.
+    DialogHost &Dialogs() override { return *dialogs_; }
+    // Sets a stand-in, or with nullptr the screen's dialogs again; returns
+    // the one set before.
+    DialogHost *SetDialogs(DialogHost *dialogs);
 
     AnsiString GetTitle() const { return title_; }
     void SetTitle(AnsiString value) { title_ = std::move(value); }
@@ -58,13 +66,15 @@ class TApplication : public TComponent {
     void FormCreated(TForm *form);
 
     QApplication *ownScreen_ = nullptr; // made by Initialize when none exists
+    DialogHost *dialogs_;
     AnsiString title_;
     TForm *mainForm_ = nullptr;
     bool terminated_ = false;
     bool running_ = false;
 };
 
-// The one application object, made by the process entry.
+// The one application object, made by the process entry, for the program.
+// The layer's windows reach their own host instead.
 extern TApplication *Application;
 
 template <class T> void TApplication::CreateForm(T *&Reference) {

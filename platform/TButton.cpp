@@ -2,8 +2,8 @@
 
 #include "TButton.h"
 
+#include "FormHost.h"
 #include "PropertyTable.h"
-#include "TApplication.h"
 #include "qt/ButtonWidget.h"
 #include "qt/ScreenText.h"
 
@@ -12,7 +12,7 @@ TButton::TButton(TComponent *Owner) : TControl(Owner, new ButtonWidget) {
     button->setAutoDefault(false);
     SetTabStop(true);
     QObject::connect(button, &QPushButton::clicked,
-                     [this] { Application->Deliver(OnClick, this); });
+                     [this] { HostOf(this).Deliver(OnClick, this); });
 }
 
 const PropertyTable &TButton::Properties() {

@@ -2,7 +2,7 @@
 
 #include "TFileDialog.h"
 
-#include "DialogHost.h"
+#include "FormHost.h"
 #include "PropertyTable.h"
 
 const PropertyTable &TFileDialog::Properties() {
@@ -18,7 +18,7 @@ const PropertyTable &TFileDialog::Properties() {
 bool TFileDialog::Execute() {
     FileDialogRequest request{save_ ? FileDialogRequest::Kind::Save : FileDialogRequest::Kind::Open,
                               FileName, Filter, DefaultExt};
-    if (!CurrentDialogHost().ChooseFile(request))
+    if (!HostOf(this).Dialogs().ChooseFile(request))
         return false;
     FileName = request.FileName;
     return true;

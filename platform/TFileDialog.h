@@ -14,6 +14,7 @@ class TFileDialog : public TComponent {
 
     // Shows the dialog modally with FileName filled in; true when the user
     // accepts a name, which then becomes FileName. Cancel changes nothing.
+    // The dialogs of its window's host answer it.
     bool Execute();
 
     AnsiString FileName;

@@ -4,7 +4,6 @@
 
 #include "FormReader.h"
 #include "PropertyTable.h"
-#include "TApplication.h"
 #include "qt/FormWidget.h"
 #include "qt/Look.h"
 #include "qt/ScreenText.h"
@@ -15,26 +14,42 @@
 #include <QScreen>
 #include <algorithm>
 
-    namespace {
+namespace {
 
-    constexpr int kFrameWidth = 2 * TForm::FrameSide;
-    constexpr int kFrameHeight = TForm::FrameTop + TForm::FrameSide;
+constexpr int kFrameWidth = 2 * TForm::FrameSide;
+constexpr int kFrameHeight = TForm::FrameTop + TForm::FrameSide;
 
-    // The face colour of the classic scheme, which every window of ours uses.
-    constexpr TColor kDefaultColor = 13160660;
+// The face colour of the classic scheme, which every window of ours uses.
+constexpr TColor kDefaultColor = 13160660;
 
-    PropertyEntry ConstraintProperty(const char *name, int TSizeConstraints::*limit) {
-        return {name, [limit](TComponent &c, const FormValue &v, const HandlerResolver &) {
-                    auto &form = static_cast<TForm &>(c);
-                    TSizeConstraints constraints = form.GetConstraints();
-                    constraints.*limit = v.AsInteger();
-                    form.SetConstraints(constraints);
-                }};
-    }
+PropertyEntry ConstraintProperty(const char *name, int TSizeConstraints::*limit) {
+    return {name, [limit](TComponent &c, const FormValue &v, const HandlerResolver &) {
+                auto &form = static_cast<TForm &>(c);
+                TSizeConstraints constraints = form.GetConstraints();
+                constraints.*limit = v.AsInteger();
+                form.SetConstraints(constraints);
+            }};
+}
 
 } // namespace
 
-TForm::TForm(TComponent *Owner) : TWinControl(Owner, new FormWidget(this)), color_(kDefaultColor) {
+FormHost &HostOf(TComponent *component) {
+    for (TComponent *c = component; c; c = c->GetOwner()) {
+        if (auto *host = dynamic_cast<FormHost *>(c))
+            return *host;
+        if (auto *form = dynamic_cast<TForm *>(c))
+            return form->Host();
+    }
+    if (auto *control = dynamic_cast<TControl *>(component)) {
+        for (TWinControl *parent = control->GetParent(); parent; parent = parent->GetParent())
+            if (auto *form = dynamic_cast<TForm *>(parent))
+                return form->Host();
+    }
+    return DetachedHost();
+}
+
+TForm::TForm(TComponent *Owner)
+    : TWinControl(Owner, new FormWidget(this)), color_(kDefaultColor), host_(&HostOf(Owner)) {
     SetColor(color_);
     ApplyFrame();
     ApplyFont();
@@ -108,8 +123,8 @@ void TForm::Hide() {
 }
 
 void TForm::Close() {
-    if (Application->MainForm == this)
-        Application->Terminate();
+    if (host_->IsMainForm(this))
+        host_->Terminate();
     else
         Hide();
 }
@@ -214,7 +229,7 @@ void TForm::CreateHandle() {
 void TForm::Activated() {
     if (!Widget()->focusWidget())
         FocusFirstControl();
-    Application->Deliver(OnActivate, this);
+    host_->Deliver(OnActivate, this);
 }
 
 void TForm::ApplyFrame() {

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "FormHost.h"
 #include "Published.h"
 #include "TWinControl.h"
 
@@ -25,6 +26,8 @@ struct TSizeConstraints {
 
 // A top-level window. Its geometry is the outer one, frame included, as in
 // the stored layouts; the client area is what the standard frame leaves.
+// Its host is the one its owner has, or the owner itself when that is the
+// application.
 class TForm : public TWinControl {
   public:
     // The standard sizeable frame: border at the sides and bottom, border
@@ -69,6 +72,8 @@ class TForm : public TWinControl {
     ReadOnlyProperty<TForm, bool, &TForm::GetActive> Active{this};
     TNotifyEvent OnActivate;
 
+    FormHost &Host() const { return *host_; }
+
     // For the application object: the window's place among the others.
     void BelongTo(TForm *mainForm);
     // Whether the window belongs to another, as a dialog to its main window.
@@ -89,6 +94,7 @@ class TForm : public TWinControl {
     void LinkTabOrder();
 
     TColor color_;
+    FormHost *host_;
     TPosition position_ = TPosition::poDesigned;
     TBorderIcons borderIcons_;
     TSizeConstraints constraints_;

@@ -2,8 +2,8 @@
 
 #include "TRadioButton.h"
 
+#include "FormHost.h"
 #include "PropertyTable.h"
-#include "TApplication.h"
 #include "TWinControl.h"
 #include "qt/ScreenText.h"
 
@@ -30,7 +30,7 @@ TRadioButton::TRadioButton(TComponent *Owner) : TControl(Owner, new QRadioButton
     QObject::connect(Radio(Widget()), &QRadioButton::toggled, [this](bool checked) {
         UpdateTabStops();
         if (checked)
-            Application->Deliver(OnClick, this);
+            HostOf(this).Deliver(OnClick, this);
     });
 }
 

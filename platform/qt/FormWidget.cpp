@@ -2,7 +2,6 @@
 
 #include "qt/FormWidget.h"
 
-#include "TApplication.h"
 #include "TForm.h"
 
 #include <QCloseEvent>
@@ -13,7 +12,7 @@ void FormWidget::closeEvent(QCloseEvent *event) {
     // The close box, the system menu and Alt+F4 all go through the form's
     // Close, which hides the window or ends the program.
     event->ignore();
-    Application->Deliver([this](TObject *) { form_->Close(); }, form_);
+    form_->Host().Deliver([this](TObject *) { form_->Close(); }, form_);
 }
 
 void FormWidget::changeEvent(QEvent *event) {

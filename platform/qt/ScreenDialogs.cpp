@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "DialogHost.h"
+#include "qt/ScreenDialogs.h"
 
 #include "qt/ChosenFileName.h"
 #include "qt/ScreenText.h"
@@ -26,7 +26,7 @@ QStringList NameFilters(const AnsiString &filter) {
     return filters;
 }
 
-class ScreenDialogs : public DialogHost {
+class DialogsOnScreen : public DialogHost {
   public:
     void ShowMessageBox(const AnsiString &text, const AnsiString &caption,
                         MessageIcon icon) override {
@@ -76,17 +76,9 @@ class ScreenDialogs : public DialogHost {
     }
 };
 
-ScreenDialogs screenDialogs;
-DialogHost *currentHost = &screenDialogs;
-
 } // namespace
 
-DialogHost &CurrentDialogHost() {
-    return *currentHost;
-}
-
-DialogHost *SetDialogHost(DialogHost *host) {
-    DialogHost *previous = currentHost;
-    currentHost = host ? host : &screenDialogs;
-    return previous;
+DialogHost &ScreenDialogs() {
+    static DialogsOnScreen dialogs;
+    return dialogs;
 }

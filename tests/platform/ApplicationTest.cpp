@@ -43,7 +43,7 @@ class ApplicationObject : public ::testing::Test {
         TProbeForm::FailNext = false;
     }
     TestApplication app;
-    FakeDialogs dialogs;
+    FakeDialogs dialogs{app.Object()};
 };
 
 TEST_F(ApplicationObject, ReferenceHoldsTheWindowBeforeItsConstructorRuns) {
@@ -72,21 +72,21 @@ TEST_F(ApplicationObject, FailingConstructorLeavesTheReferenceNull) {
 
 // The program's start-up in miniature: create inside the guard, report what
 // fails, return 0.
-int StartUp(bool failSecond) {
+int StartUp(TApplication *application, bool failSecond) {
     TProbeForm *first = nullptr;
     try {
-        Application->CreateForm(first);
+        application->CreateForm(first);
         TProbeForm::FailNext = failSecond;
-        Application->CreateForm(TProbeForm::Reference);
-        Application->Run();
+        application->CreateForm(TProbeForm::Reference);
+        application->Run();
     } catch (const Exception &exception) {
-        Application->ShowException(exception);
+        application->ShowException(exception);
     }
     return 0;
 }
 
 TEST_F(ApplicationObject, StartUpFailureIsReportedAndShowsNoWindow) {
-    EXPECT_EQ(StartUp(true), 0);
+    EXPECT_EQ(StartUp(app.Object(), true), 0);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, AnsiString("Cannot build the window."));
     EXPECT_EQ(dialogs.messages[0].caption, AnsiString("Korvatin"));
@@ -234,7 +234,7 @@ TEST(RealExceptionReport, IsAnErrorBoxWithTheTitleAndOneOkButton) {
 }
 
 TEST(RealMessage, IsCentredWithTheTitleAndOneOkButtonAndNoIcon) {
-    TestApplication app;
+    ProgramApplication app;
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::Critical;
     int buttons = 0;

@@ -54,7 +54,7 @@ class RealFileDialog : public ::testing::Test {
         });
     }
 
-    TestApplication app;
+    ProgramApplication app;
     TempFolder folder;
     QStringList offered;
     QString proposed;

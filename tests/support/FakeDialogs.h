@@ -3,13 +3,14 @@
 #pragma once
 
 #include "DialogHost.h"
+#include "TApplication.h"
 
 #include <deque>
 #include <optional>
 #include <vector>
 
-// Answers the program's dialogs in place of the user and remembers what
-// they showed.
+// Answers an application's dialogs in place of the user, for as long as it
+// lives, and remembers what they showed.
 class FakeDialogs : public DialogHost {
   public:
     struct Message {
@@ -18,8 +19,11 @@ class FakeDialogs : public DialogHost {
         MessageIcon icon;
     };
 
-    FakeDialogs() { previous_ = SetDialogHost(this); }
-    ~FakeDialogs() override { SetDialogHost(previous_); }
+    explicit FakeDialogs(TApplication *application)
+        : application_(application), previous_(application->SetDialogs(this)) {}
+    ~FakeDialogs() override { application_->SetDialogs(previous_); }
+    FakeDialogs(const FakeDialogs &) = delete;
+    FakeDialogs &operator=(const FakeDialogs &) = delete;
 
     void ShowMessageBox(const AnsiString &text, const AnsiString &caption,
                         MessageIcon icon) override {
@@ -44,5 +48,6 @@ class FakeDialogs : public DialogHost {
     std::vector<Message> messages;
 
   private:
+    TApplication *application_;
     DialogHost *previous_;
 };

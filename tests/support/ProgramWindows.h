@@ -25,6 +25,6 @@ class ProgramWindows : public ::testing::Test {
     ProgramWindows();
     ~ProgramWindows() override;
 
-    TestApplication app;
-    FakeDialogs dialogs;
+    ProgramApplication app;
+    FakeDialogs dialogs{app.Object()};
 };

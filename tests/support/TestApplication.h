@@ -4,16 +4,15 @@
 
 #include "TApplication.h"
 
-// A fresh application object for one test, in place of the process's own;
-// its windows are destroyed with it.
+// A fresh application object for one test; its windows are destroyed with
+// it. The layer needs nothing more: the windows it creates have it as their
+// host.
 class TestApplication {
   public:
-    TestApplication() : previous_(Application) {
-        Application = &application_;
+    TestApplication() {
         application_.Initialize();
         application_.Title = "Korvatin";
     }
-    ~TestApplication() { Application = previous_; }
     TestApplication(const TestApplication &) = delete;
     TestApplication &operator=(const TestApplication &) = delete;
 
@@ -21,6 +20,16 @@ class TestApplication {
     TApplication *Object() { return &application_; }
 
   private:
-    TApplication *previous_;
     TApplication application_;
+};
+
+// A test application that is also the program's own for the test, since the
+// program's units reach theirs through the global.
+class ProgramApplication : public TestApplication {
+  public:
+    ProgramApplication() : previous_(Application) { Application = Object(); }
+    ~ProgramApplication() { Application = previous_; }
+
+  private:
+    TApplication *previous_;
 };

@@ -39,10 +39,9 @@ int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new OpenWindowCheck);
+    // Only the toolkit is shared: each test that needs an application makes
+    // its own, and none is the program's unless the test says so.
     TApplication process;
-    Application = &process;
     process.Initialize();
-    const int result = RUN_ALL_TESTS();
-    Application = nullptr;
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "DialogHost.h"
+
+// The real message boxes and file dialogs, which the user answers.
+DialogHost &ScreenDialogs();
