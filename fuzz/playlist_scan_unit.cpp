@@ -6,6 +6,7 @@
 // the bar's steps must be exactly what a plain model of the scan gives.
 #include "PlaylistScan.h"
 #include "PlaylistStream.h"
+#include "RecordingSink.h"
 #include "ScanModel.h"
 
 #include <algorithm>
@@ -26,29 +27,6 @@ namespace {
     std::fprintf(stderr, "FAULT: %s\n", what);
     std::abort();
 }
-
-// Records what the windows would be shown; the hidden field holds nothing
-// after a NUL. The list takes `capacity` pieces and throws on the next.
-class RecordingSink : public ScanSink {
-  public:
-    void AppendToList(const AnsiString &piece) override {
-        if (appends.size() == capacity)
-            throw std::length_error("list full");
-        appends.push_back(piece.Bytes());
-    }
-    AnsiString Stage(char ch) override {
-        staged += ch;
-        return ch == '\0' ? AnsiString() : AnsiString(ch);
-    }
-    void EmptyStage() override { ++emptied; }
-    void AdvanceBar() override { ++advances; }
-
-    std::vector<std::string> appends;
-    std::string staged;
-    std::uint64_t emptied = 0;
-    std::uint64_t advances = 0;
-    size_t capacity = SIZE_MAX;
-};
 
 // The playlist file, rewritten for every input through one descriptor and
 // in memory where the machine has a tmpfs: the file costs more than the scan.

@@ -4,6 +4,7 @@
 // would be shown.
 #include "PlaylistScan.h"
 #include "PlaylistStream.h"
+#include "RecordingSink.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,30 +16,6 @@
 
 namespace {
 
-// Records every piece, staged character and bar step. Like the hidden
-// field, it holds nothing after being given a NUL. Its list takes
-// `capacity` pieces and throws on the next.
-class RecordingSink : public ScanSink {
-  public:
-    void AppendToList(const AnsiString &piece) override {
-        if (appends.size() == capacity)
-            throw std::length_error("list full");
-        appends.push_back(piece.Bytes());
-    }
-    AnsiString Stage(char ch) override {
-        staged += ch;
-        return ch == '\0' ? AnsiString() : AnsiString(ch);
-    }
-    void EmptyStage() override { ++emptied; }
-    void AdvanceBar() override { ++advances; }
-
-    std::vector<std::string> appends;
-    std::string staged;
-    int emptied = 0;
-    int advances = 0;
-    size_t capacity = SIZE_MAX;
-};
-
 using Pieces = std::vector<std::string>;
 
 struct ScanCase {
@@ -49,7 +26,7 @@ struct ScanCase {
     int start = 1;
     bool lineBreakFirst = false;
     int step = 0;
-    int advances = 0;
+    std::uint64_t advances = 0;
     int ticksLeft = 0; // with step 0, every counted read
 };
 
@@ -77,7 +54,7 @@ TEST_P(Scan, AppendsNumberedNamesStagesTheirCharactersAndCountsReads) {
     Run(c.playlist, c.lineBreakFirst, c.step);
     EXPECT_EQ(sink.appends, c.appends);
     EXPECT_EQ(sink.staged, c.staged);
-    EXPECT_EQ(sink.emptied, static_cast<int>(c.appends.size() / 4)); // once after each line
+    EXPECT_EQ(sink.emptied, c.appends.size() / 4); // once after each line
     EXPECT_EQ(sink.advances, c.advances);
     EXPECT_EQ(values.TickCounter, c.ticksLeft);
 }
@@ -176,7 +153,7 @@ TEST_F(Scan, WorksOnTheValuesItIsGiven) {
     EXPECT_EQ(values.CurrentName, AnsiString()); // emptied when the next name was looked for
     EXPECT_EQ(values.CurrentChar, 'c');
     // Counted on from 1: the bar moves at the first and third of four reads.
-    EXPECT_EQ(sink.advances, 2);
+    EXPECT_EQ(sink.advances, 2u);
     EXPECT_EQ(values.TickCounter, 1);
 }
 
@@ -197,7 +174,7 @@ TEST_F(Scan, PlaylistThatDidNotOpenGivesNothing) {
     PlaylistScan(playlist, sink, values, 1).Run(true);
     EXPECT_TRUE(sink.appends.empty());
     EXPECT_TRUE(sink.staged.empty());
-    EXPECT_EQ(sink.advances, 0);
+    EXPECT_EQ(sink.advances, 0u);
     EXPECT_EQ(values.NextNumber, 1);
 }
 

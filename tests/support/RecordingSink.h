@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "PlaylistScan.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Records every piece, staged character and bar step that the scan would
+// show in the windows. Like the hidden field, it holds nothing after being
+// given a NUL. Its list takes `capacity` pieces and throws on the next.
+class RecordingSink : public ScanSink {
+  public:
+    void AppendToList(const AnsiString &piece) override {
+        if (appends.size() == capacity)
+            throw std::length_error("list full");
+        appends.push_back(piece.Bytes());
+    }
+    AnsiString Stage(char ch) override {
+        staged += ch;
+        return ch == '\0' ? AnsiString() : AnsiString(ch);
+    }
+    void EmptyStage() override { ++emptied; }
+    void AdvanceBar() override { ++advances; }
+
+    std::vector<std::string> appends;
+    std::string staged;
+    std::uint64_t emptied = 0;
+    std::uint64_t advances = 0;
+    size_t capacity = SIZE_MAX;
+};
