@@ -206,14 +206,22 @@ void TMemo::Load(const AnsiString &fileName) {
 // The pane's text never holds a lone CR, so appending a piece whose breaks
 // are made CR LF gives what setting the joined text would.
 void TMemo::Append(const AnsiString &piece) {
+    PaneWidget *pane = Pane(Widget());
+    const PaneBuffer &text = pane->Buffer();
+    // Most pieces of a list hold no line break and no NUL: they go in as
+    // they are, which keeps a list of millions of pieces quick.
+    if (piece.View().find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos) {
+        CheckRoom(text.Size() + piece.View().size(), text.LineBreaks());
+        pane->AppendText(piece.View());
+        return;
+    }
     std::string normalizedCopy;
     const std::string_view normalized = WithCrLfBreaks(piece.View(), normalizedCopy);
     const std::string_view kept = pane_text::UpToNul(normalized);
     if (kept.empty())
         return;
-    const PaneBuffer &text = Pane(Widget())->Buffer();
     CheckRoom(text.Size() + kept.size(), text.LineBreaks() + LineBreaksIn(kept));
-    Pane(Widget())->AppendText(kept);
+    pane->AppendText(kept);
 }
 
 int TMemo::LineCount() const {

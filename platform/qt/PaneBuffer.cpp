@@ -5,12 +5,34 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 
 // Enough room that a run of typing costs no allocation.
 constexpr size_t kSmallestGap = 4096;
+
+// From this size on, the buffer asks for huge pages: a big text then costs
+// a page fault every 2 MiB instead of every 4 KiB, which on a virtual
+// machine is much of the time a big file takes to read.
+constexpr size_t kHugePagesFrom = 8 << 20;
+
+void AskForHugePages(char *bytes, size_t size) {
+#ifdef MADV_HUGEPAGE
+    if (size < kHugePagesFrom)
+        return;
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGE_SIZE));
+    const auto begin = (reinterpret_cast<uintptr_t>(bytes) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<uintptr_t>(bytes) + size) / page * page;
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)bytes;
+    (void)size;
+#endif
+}
 
 } // namespace
 
@@ -76,6 +98,7 @@ void PaneBuffer::Grow(size_t needed) {
         throw std::bad_alloc();
     (void)data_.release();
     data_.reset(grown);
+    AskForHugePages(grown, capacity);
     capacity_ = capacity;
     gapEnd_ = capacity;
     MoveGapTo(keep);

@@ -83,7 +83,9 @@ void PaneWidget::AppendText(std::string_view crlfText) {
     if (QAccessible::isActive())
         notifyFrom_ = std::min(notifyFrom_, buffer_.Size());
     buffer_.Append(crlfText);
-    ForgetHistory();
+    if (!undo_.empty() || !redo_.empty())
+        ForgetHistory();
+    mayJoinTyping_ = false;
     ScheduleUpdate();
 }
 

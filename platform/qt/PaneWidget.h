@@ -84,6 +84,8 @@ class PaneWidget : public QAbstractScrollArea {
     void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+
+  public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   private:
