@@ -14,24 +14,26 @@ namespace {
 // Enough room that a run of typing costs no allocation.
 constexpr size_t kSmallestGap = 4096;
 
-// From this size on, the buffer asks for huge pages: a big text then costs
-// a page fault every 2 MiB instead of every 4 KiB, which on a virtual
-// machine is much of the time a big file takes to read.
-constexpr size_t kHugePagesFrom = 8 << 20;
+// From this size on, the buffer is mapped and asks for huge pages: a big
+// text then costs a page fault every 2 MiB instead of every 4 KiB, which on
+// a virtual machine is much of the time a big file takes to read.
+constexpr size_t kMappedFrom = 4 << 20;
 
-void AskForHugePages(char *bytes, size_t size) {
+size_t PageSize() {
+    static const auto size = static_cast<size_t>(::sysconf(_SC_PAGE_SIZE));
+    return size;
+}
+
+char *Map(char *old, size_t oldSize, size_t size) {
+    void *mapped =
+        old ? ::mremap(old, oldSize, size, MREMAP_MAYMOVE)
+            : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-    if (size < kHugePagesFrom)
-        return;
-    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGE_SIZE));
-    const auto begin = (reinterpret_cast<uintptr_t>(bytes) + page - 1) / page * page;
-    const auto end = (reinterpret_cast<uintptr_t>(bytes) + size) / page * page;
-    if (end > begin)
-        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)bytes;
-    (void)size;
+    ::madvise(mapped, size, MADV_HUGEPAGE);
 #endif
+    return static_cast<char *>(mapped);
 }
 
 } // namespace
@@ -45,6 +47,7 @@ PaneBuffer::PaneBuffer(PaneBuffer &&other) noexcept {
 
 PaneBuffer &PaneBuffer::operator=(PaneBuffer &&other) noexcept {
     data_ = std::move(other.data_);
+    other.data_.get_deleter().mapped = 0;
     capacity_ = std::exchange(other.capacity_, 0);
     gapStart_ = std::exchange(other.gapStart_, 0);
     gapEnd_ = std::exchange(other.gapEnd_, 0);
@@ -63,6 +66,13 @@ std::string PaneBuffer::Slice(size_t offset, size_t length) const {
         std::memcpy(bytes.data() + before, data_.get() + offset + before + (gapEnd_ - gapStart_),
                     length - before);
     return bytes;
+}
+
+std::pair<std::string_view, std::string_view> PaneBuffer::Spans(size_t offset,
+                                                                size_t length) const {
+    const size_t before = offset < gapStart_ ? std::min(length, gapStart_ - offset) : 0;
+    const char *after = data_.get() + offset + before + (gapEnd_ - gapStart_);
+    return {{data_.get() + offset, before}, {after, length - before}};
 }
 
 std::string_view PaneBuffer::All() {
@@ -84,21 +94,40 @@ void PaneBuffer::MoveGapTo(size_t offset) {
     }
 }
 
-// The buffer grows with the gap at its end, where realloc can extend it in
-// place and the new room costs no memory until it is written.
+void PaneBytesRelease::operator()(char *bytes) const {
+    if (mapped)
+        ::munmap(bytes, mapped);
+    else
+        std::free(bytes);
+}
+
+// The buffer grows with the gap at its end, so that only the text itself
+// is kept, and the new room costs no memory until it is written.
 void PaneBuffer::Grow(size_t needed) {
     if (gapEnd_ - gapStart_ >= needed)
         return;
     const size_t keep = gapStart_;
     MoveGapTo(Size());
     const size_t size = Size();
-    const size_t capacity = std::max({size + needed, capacity_ + capacity_ / 2, kSmallestGap});
-    char *grown = static_cast<char *>(std::realloc(data_.get(), capacity));
-    if (!grown)
-        throw std::bad_alloc();
+    size_t capacity = std::max({size + needed, capacity_ + capacity_ / 2, kSmallestGap});
+    char *old = data_.get();
+    const size_t mapped = data_.get_deleter().mapped;
+    char *grown = nullptr;
+    if (capacity < kMappedFrom) {
+        grown = static_cast<char *>(std::realloc(old, capacity));
+        if (!grown)
+            throw std::bad_alloc();
+    } else {
+        capacity = (capacity + PageSize() - 1) / PageSize() * PageSize();
+        grown = Map(mapped ? old : nullptr, mapped, capacity);
+        if (!mapped && old) {
+            std::memcpy(grown, old, size);
+            std::free(old);
+        }
+    }
     (void)data_.release();
     data_.reset(grown);
-    AskForHugePages(grown, capacity);
+    data_.get_deleter().mapped = capacity < kMappedFrom ? 0 : capacity;
     capacity_ = capacity;
     gapEnd_ = capacity;
     MoveGapTo(keep);
@@ -178,6 +207,7 @@ void PaneBuffer::Erase(size_t offset, size_t length) {
 
 void PaneBuffer::Clear() {
     data_.reset();
+    data_.get_deleter().mapped = 0;
     capacity_ = gapStart_ = gapEnd_ = 0;
     lineStarts_ = {0};
     longest_ = 0;

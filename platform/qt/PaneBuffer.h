@@ -8,7 +8,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+// Small buffers come from malloc, big ones are mapped, so that growing one
+// moves its pages instead of copying them.
+struct PaneBytesRelease {
+    size_t mapped = 0;
+    void operator()(char *bytes) const;
+};
 
 // A pane's whole text: Windows-1250 bytes, one byte a character, with CR LF
 // line breaks and never a lone CR or LF, in one buffer with a gap where the
@@ -31,6 +39,8 @@ class PaneBuffer {
     }
     // The bytes from `offset`, `length` of them.
     std::string Slice(size_t offset, size_t length) const;
+    // The same bytes without a copy: those before the gap, then those after.
+    std::pair<std::string_view, std::string_view> Spans(size_t offset, size_t length) const;
     // The whole text in one piece; the gap moves to its end for that.
     std::string_view All();
 
@@ -57,14 +67,11 @@ class PaneBuffer {
     size_t LongestLine() const;
 
   private:
-    struct FreeDeleter {
-        void operator()(char *bytes) const { std::free(bytes); }
-    };
     void MoveGapTo(size_t offset);
     void Grow(size_t needed);
     void IndexBreaks(size_t from, std::string_view text);
 
-    std::unique_ptr<char[], FreeDeleter> data_;
+    std::unique_ptr<char[], PaneBytesRelease> data_;
     size_t capacity_ = 0;
     size_t gapStart_ = 0;
     size_t gapEnd_ = 0;

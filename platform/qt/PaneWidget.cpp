@@ -16,6 +16,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -27,6 +28,8 @@ constexpr qreal kTabStop = 80;
 // being laid out, so that a line of a megabyte costs what its visible part
 // costs; shaping such a line would take seconds for every key.
 constexpr size_t kLongLine = 2048;
+// How far around the caret input methods see its line.
+constexpr size_t kImReach = 1000;
 // No line is laid out wider than this.
 constexpr qreal kLayoutWidth = 1e6;
 
@@ -57,6 +60,7 @@ void PaneWidget::MeasureGlyphs() {
     for (int byte = 0; byte < 256; ++byte)
         advance_[static_cast<size_t>(byte)] =
             metrics.horizontalAdvance(QChar(cp1250::ToUnicode(static_cast<unsigned char>(byte))));
+    averageAdvance_ = metrics.averageCharWidth();
     widest_ = 0;
 }
 
@@ -190,25 +194,57 @@ void PaneWidget::LayOut(QTextLayout &layout, size_t line, size_t from, size_t to
 // A long line's x positions: each character's own width, tabs to their stops.
 qreal PaneWidget::TableX(size_t line, size_t offset) const {
     qreal x = 0;
-    for (size_t i = buffer_.LineStart(line); i < offset; ++i) {
-        const auto byte = static_cast<unsigned char>(buffer_.At(i));
-        x = byte == '\t' ? (std::floor(x / kTabStop) + 1) * kTabStop : x + advance_[byte];
-    }
+    const size_t start = buffer_.LineStart(line);
+    const auto [first, second] = buffer_.Spans(start, offset - start);
+    for (const std::string_view span : {first, second})
+        for (const char c : span) {
+            const auto byte = static_cast<unsigned char>(c);
+            x = byte == '\t' ? (std::floor(x / kTabStop) + 1) * kTabStop : x + advance_[byte];
+        }
     return x;
 }
 
 size_t PaneWidget::TableOffsetAt(size_t line, qreal x) const {
     qreal left = 0;
-    const size_t end = buffer_.LineEnd(line);
-    for (size_t i = buffer_.LineStart(line); i < end; ++i) {
-        const auto byte = static_cast<unsigned char>(buffer_.At(i));
-        const qreal right =
-            byte == '\t' ? (std::floor(left / kTabStop) + 1) * kTabStop : left + advance_[byte];
-        if (x < (left + right) / 2)
-            return i;
-        left = right;
-    }
-    return end;
+    const size_t start = buffer_.LineStart(line);
+    const auto [first, second] = buffer_.Spans(start, buffer_.LineLength(line));
+    size_t offset = start;
+    for (const std::string_view span : {first, second})
+        for (const char c : span) {
+            const auto byte = static_cast<unsigned char>(c);
+            const qreal right =
+                byte == '\t' ? (std::floor(left / kTabStop) + 1) * kTabStop : left + advance_[byte];
+            if (x < (left + right) / 2)
+                return offset;
+            left = right;
+            ++offset;
+        }
+    return offset;
+}
+
+// The part of a long line between two x positions, and where it starts,
+// found in one walk along the line.
+std::tuple<size_t, size_t, qreal> PaneWidget::VisibleSpan(size_t line, qreal left,
+                                                          qreal right) const {
+    const size_t start = buffer_.LineStart(line);
+    const auto [first, second] = buffer_.Spans(start, buffer_.LineLength(line));
+    size_t offset = start;
+    size_t from = start;
+    qreal x = 0;
+    qreal fromX = 0;
+    for (const std::string_view span : {first, second})
+        for (const char c : span) {
+            if (x < left) {
+                from = offset;
+                fromX = x;
+            } else if (x > right) {
+                return {from, offset, fromX};
+            }
+            const auto byte = static_cast<unsigned char>(c);
+            x = byte == '\t' ? (std::floor(x / kTabStop) + 1) * kTabStop : x + advance_[byte];
+            ++offset;
+        }
+    return {from, offset, fromX};
 }
 
 qreal PaneWidget::XOf(size_t offset) const {
@@ -243,7 +279,13 @@ void PaneWidget::UpdateScrollBars() {
     QScrollBar *vertical = verticalScrollBar();
     vertical->setRange(0, std::max(0, lines - LinesInView()));
     vertical->setPageStep(LinesInView());
-    widest_ = std::max(widest_, LineWidth(buffer_.LongestLine()));
+    // A long line is not measured whole for every key: its bytes times an
+    // average width stand in, and painting and the caret widen the range
+    // when its end turns out further.
+    const size_t longest = buffer_.LongestLine();
+    widest_ = std::max(widest_, IsLong(longest) ? static_cast<qreal>(buffer_.LineLength(longest)) *
+                                                      averageAdvance_
+                                                : LineWidth(longest));
     QScrollBar *horizontal = horizontalScrollBar();
     const int content = static_cast<int>(std::ceil(widest_ + 2 * kMargin + 1));
     horizontal->setRange(0, std::max(0, content - viewport()->width()));
@@ -296,9 +338,9 @@ void PaneWidget::PaintLine(QPainter &painter, size_t line, QPointF origin, const
     size_t to = buffer_.LineEnd(line);
     if (IsLong(line)) {
         const qreal left = horizontalScrollBar()->value() - kMargin;
-        from = TableOffsetAt(line, left - 50);
-        to = std::min(to, TableOffsetAt(line, left + area.right() + 50) + 1);
-        origin.rx() += TableX(line, from);
+        qreal fromX = 0;
+        std::tie(from, to, fromX) = VisibleSpan(line, left - 50, left + area.right() + 50);
+        origin.rx() += fromX;
     }
     QTextLayout layout;
     LayOut(layout, line, from, to);
@@ -323,6 +365,13 @@ void PaneWidget::PaintLine(QPainter &painter, size_t line, QPointF origin, const
     }
     painter.setPen(palette().color(isEnabled() ? group : QPalette::Disabled, QPalette::Text));
     layout.draw(&painter, origin, selections);
+    if (IsLong(line) && to == buffer_.LineEnd(line)) {
+        const qreal end = origin.x() - LineOrigin(line).x() + layout.lineAt(0).naturalTextWidth();
+        if (end > widest_) {
+            widest_ = end;
+            ScheduleUpdate();
+        }
+    }
     if (caretShown_ && hasFocus() && caret_ >= from && caret_ <= to &&
         buffer_.LineOf(caret_) == line) {
         const int column = static_cast<int>(caret_ - from) + static_cast<int>(preedit_.size());
@@ -512,8 +561,11 @@ void PaneWidget::inputMethodEvent(QInputMethodEvent *event) {
 }
 
 QVariant PaneWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    // The caret's line, or as much of it around the caret as an input
+    // method can use: a line may be a megabyte long.
     const size_t line = buffer_.LineOf(caret_);
-    const size_t lineStart = buffer_.LineStart(line);
+    const size_t around = std::max(buffer_.LineStart(line), caret_ - std::min(caret_, kImReach));
+    const size_t aroundEnd = std::min(buffer_.LineEnd(line), caret_ + kImReach);
     switch (query) {
     case Qt::ImEnabled:
         return !readOnly_ && isEnabled();
@@ -522,14 +574,15 @@ QVariant PaneWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImFont:
         return font();
     case Qt::ImCursorPosition:
-        return static_cast<int>(caret_ - lineStart);
+        return static_cast<int>(caret_ - around);
     case Qt::ImAnchorPosition:
-        return buffer_.LineOf(anchor_) == line ? static_cast<int>(anchor_ - lineStart)
-                                               : static_cast<int>(caret_ - lineStart);
+        return static_cast<int>(std::clamp(anchor_, around, aroundEnd) - around);
     case Qt::ImSurroundingText:
-        return LineText(line);
-    case Qt::ImCurrentSelection:
-        return SelectedText();
+        return ScreenText(around, aroundEnd - around);
+    case Qt::ImCurrentSelection: {
+        const size_t from = std::clamp(SelectionStart(), around, aroundEnd);
+        return ScreenText(from, std::clamp(SelectionEnd(), around, aroundEnd) - from);
+    }
     case Qt::ImHints:
         return static_cast<int>(Qt::ImhMultiLine);
     case Qt::ImReadOnly:

@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 class QMenu;
@@ -108,6 +109,7 @@ class PaneWidget : public QAbstractScrollArea {
     void LayOut(QTextLayout &layout, size_t line, size_t from, size_t to) const;
     qreal TableX(size_t line, size_t offset) const;
     size_t TableOffsetAt(size_t line, qreal x) const;
+    std::tuple<size_t, size_t, qreal> VisibleSpan(size_t line, qreal left, qreal right) const;
     qreal XOf(size_t offset) const;
     size_t OffsetInLineAt(size_t line, qreal x) const;
     qreal LineWidth(size_t line) const;
@@ -152,6 +154,7 @@ class PaneWidget : public QAbstractScrollArea {
     QString preedit_;
     // Widths of the 256 bytes' characters, for lines too long to lay out.
     std::array<qreal, 256> advance_{};
+    qreal averageAdvance_ = 1;
     qreal widest_ = 0; // the widest line seen, for the horizontal bar
     bool updatePending_ = false;
     size_t notifyFrom_ = SIZE_MAX; // appended text not yet told to screen readers
