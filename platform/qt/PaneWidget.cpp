@@ -61,6 +61,14 @@ void PaneWidget::MeasureGlyphs() {
         advance_[static_cast<size_t>(byte)] =
             metrics.horizontalAdvance(QChar(cp1250::ToUnicode(static_cast<unsigned char>(byte))));
     averageAdvance_ = metrics.averageCharWidth();
+    // Lines are as high as a laid-out line with its leading, as in a text
+    // document, whose metrics are rounded to whole pixels.
+    QTextLayout sample(QStringLiteral("X"), font());
+    sample.beginLayout();
+    QTextLine row = sample.createLine();
+    row.setLeadingIncluded(true);
+    sample.endLayout();
+    lineHeight_ = std::max<qreal>(1, row.height());
     widest_ = 0;
 }
 
@@ -151,12 +159,11 @@ void PaneWidget::SetReadOnly(bool value) {
 // Layout
 
 qreal PaneWidget::LineHeight() const {
-    const QFontMetricsF metrics(font());
-    return std::max<qreal>(1, metrics.ascent() + metrics.descent());
+    return lineHeight_;
 }
 
 int PaneWidget::LinesInView() const {
-    return std::max(1, static_cast<int>((viewport()->height() - kMargin) / LineHeight()));
+    return std::max(1, static_cast<int>((viewport()->height() - kMargin - 1) / LineHeight()));
 }
 
 size_t PaneWidget::FirstLineInView() const {
@@ -185,6 +192,7 @@ void PaneWidget::LayOut(QTextLayout &layout, size_t line, size_t from, size_t to
     layout.beginLayout();
     QTextLine row = layout.createLine();
     if (row.isValid()) {
+        row.setLeadingIncluded(true);
         row.setLineWidth(kLayoutWidth);
         row.setPosition({0, 0});
     }
@@ -287,7 +295,7 @@ void PaneWidget::UpdateScrollBars() {
                                                       averageAdvance_
                                                 : LineWidth(longest));
     QScrollBar *horizontal = horizontalScrollBar();
-    const int content = static_cast<int>(std::ceil(widest_ + 2 * kMargin + 1));
+    const auto content = static_cast<int>(widest_ + 2 * kMargin);
     horizontal->setRange(0, std::max(0, content - viewport()->width()));
     horizontal->setPageStep(viewport()->width());
 }

@@ -155,6 +155,7 @@ class PaneWidget : public QAbstractScrollArea {
     // Widths of the 256 bytes' characters, for lines too long to lay out.
     std::array<qreal, 256> advance_{};
     qreal averageAdvance_ = 1;
+    qreal lineHeight_ = 1;
     qreal widest_ = 0; // the widest line seen, for the horizontal bar
     bool updatePending_ = false;
     size_t notifyFrom_ = SIZE_MAX; // appended text not yet told to screen readers

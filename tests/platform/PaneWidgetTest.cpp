@@ -305,6 +305,32 @@ TEST_F(PaneEditor, MouseSetsCaretSelectsWordsAndDrags) {
     EXPECT_EQ(pane->SelectedText().toStdString(), "ne two\nthr");
 }
 
+// Lines too long to lay out are measured character by character; either
+// way, a click finds the character that is drawn there.
+TEST_F(PaneEditor, ClicksFindTheCharacterDrawnThereOnShortAndLongLines) {
+    std::string longLine;
+    for (int i = 0; i < 1000; ++i)
+        longLine += "Wil\tx ";
+    const std::string text = "short W\til line\r\n" + longLine + "\r\nend";
+    Set(text, 0, 0);
+    const size_t longStart = pane->Buffer().LineStart(1);
+    for (const size_t offset : {size_t{0}, size_t{6}, size_t{7}, size_t{12}, longStart + 1,
+                                longStart + 3, longStart + 4, longStart + 2000, size_t{4}}) {
+        SCOPED_TRACE(offset);
+        pane->ShowOffset(offset);
+        const QRectF cell = pane->CharacterRect(offset);
+        EXPECT_TRUE(pane->viewport()->rect().contains(cell.topLeft().toPoint()));
+        EXPECT_EQ(pane->OffsetAt(cell.topLeft() + QPointF(1, 2)), offset);
+        EXPECT_LT(pane->CharacterRect(offset).left(), pane->CharacterRect(offset + 1).left());
+    }
+    // Typing in the middle of the long line changes only that line.
+    pane->SetSelection(longStart + 2000, longStart + 2000);
+    Type("ab");
+    EXPECT_EQ(Text(), text.substr(0, longStart + 2000) + "ab" + text.substr(longStart + 2000));
+    EXPECT_EQ(pane->Buffer().LineLength(1), longLine.size() + 2);
+    EXPECT_EQ(pane->Caret(), longStart + 2002);
+}
+
 TEST_F(PaneEditor, ScreenReadersReadAndEditTheTextWithOneCharacterABreak) {
     Set("ab\r\ncd", 0, 0);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(pane);
