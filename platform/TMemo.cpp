@@ -47,19 +47,15 @@ void GiveBackFreedMemory() {
 // Text that a pane lets go of is worth giving back from this much on.
 constexpr size_t kFreedWorthGivingBack = 1 << 20;
 
-// Measured with both scroll bars always on, as the program's panes have
-// them, and the pane's own copy included, a pane holds about 4.4 bytes per
-// byte of a playlist's 100-byte lines and 6.4 per byte of a list's 40-byte
-// lines: 3 per byte and some 140 per line. Setting a text costs 2 more per
-// byte for a moment. With its lines limited as below, a full pane holds at
-// most about 5 bytes per byte of capacity, and two of them, one being set,
-// some 12: so a pane takes at most physical memory / 32, which leaves more
-// than half of it to the rest of the machine.
+// A pane holds its text and 4 bytes a line for where each line starts:
+// measured with both scroll bars on, about 1.1 bytes per byte of a
+// playlist's 100-byte lines or a list's 40-byte ones and 1.4 per byte of
+// 10-byte lines, and as much again for a moment while a file is read, as
+// the old text stays shown until the new one is complete. The limits below
+// date from panes that held up to 5 bytes per byte and are kept as they
+// were: a pane holds at most physical memory / 32, whose lines average at
+// least 64 bytes.
 constexpr unsigned long long kMemoryPerByteOfCapacity = 32;
-// Short lines cost far more per byte (16.6 for 10-byte lines), so a full
-// pane's lines must average this much, which adds at most 140 / 64 bytes
-// per byte. A pane whose viewport changes size lays out every line, at
-// about 470 bytes a line, and holds even so at most 10 per byte.
 constexpr int kBytesPerLineBreak = 64;
 
 // Big enough that a read costs little beside what is done with its bytes.

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -45,6 +46,8 @@ QTextOption PaneOption() {
 PaneWidget::PaneWidget() {
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -543,6 +546,35 @@ void PaneWidget::mouseDoubleClickEvent(QMouseEvent *event) {
     anchor_ = start;
     MoveCaret(end, true);
     selectingWords_ = true;
+}
+
+// Text dropped on the pane goes in where it is dropped.
+void PaneWidget::dragEnterEvent(QDragEnterEvent *event) {
+    if (!readOnly_ && event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void PaneWidget::dragMoveEvent(QDragMoveEvent *event) {
+    if (readOnly_ || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    ShowOffset(OffsetAt(event->position()));
+    event->acceptProposedAction();
+}
+
+void PaneWidget::dropEvent(QDropEvent *event) {
+    if (readOnly_ || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    const size_t offset = OffsetAt(event->position());
+    SetSelection(offset, offset);
+    InsertPlainText(event->mimeData()->text());
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 // Input methods

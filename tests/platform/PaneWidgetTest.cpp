@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -329,6 +330,23 @@ TEST_F(PaneEditor, ClicksFindTheCharacterDrawnThereOnShortAndLongLines) {
     EXPECT_EQ(Text(), text.substr(0, longStart + 2000) + "ab" + text.substr(longStart + 2000));
     EXPECT_EQ(pane->Buffer().LineLength(1), longLine.size() + 2);
     EXPECT_EQ(pane->Caret(), longStart + 2002);
+}
+
+TEST_F(PaneEditor, DroppedTextGoesInWhereItIsDropped) {
+    Set("one\r\ntwo", 0, 0);
+    QMimeData data;
+    data.setText(QStringLiteral("new\n"));
+    const QPointF at = pane->CharacterRect(5).topLeft() + QPointF(1, 2);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &drop);
+    EXPECT_EQ(Text(), "one\r\nnew\r\ntwo");
+    pane->SetReadOnly(true);
+    QDragEnterEvent refused(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
 }
 
 TEST_F(PaneEditor, ScreenReadersReadAndEditTheTextWithOneCharacterABreak) {
