@@ -212,6 +212,7 @@ TEST_F(PaneEditor, ClipboardTakesLfBreaksAndPastesCrLfCutAtNul) {
 }
 
 TEST_F(PaneEditor, MenuOffersWhatCanBeDoneAndDoesIt) {
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
     Set("ab cd", 0, 2);
     struct Row {
         QString text;
@@ -228,7 +229,8 @@ TEST_F(PaneEditor, MenuOffersWhatCanBeDoneAndDoesIt) {
     };
     const std::vector<Row> before = rows();
     ASSERT_EQ(before.size(), 7u);
-    // Undo and Redo have nothing yet; Cut, Copy and Delete have a selection.
+    // Undo and Redo have nothing yet; Cut, Copy and Delete have a selection,
+    // Paste the clipboard's text.
     const bool enabled[] = {false, false, true, true, true, true, true};
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(before[i].enabled, enabled[i]) << before[i].text.toStdString();
@@ -247,6 +249,8 @@ TEST_F(PaneEditor, MenuOffersWhatCanBeDoneAndDoesIt) {
         menu->actions().last()->trigger(); // Select All
     }
     EXPECT_EQ(pane->SelectedText().toStdString(), " cd");
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(rows()[4].enabled) << "nothing to paste";
     pane->SetReadOnly(true);
     EXPECT_EQ(rows().size(), 2u); // Copy and Select All
 }
