@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Measures the whole road of a playlist through the real windows (Load,
-// Convert, Save list), offscreen, against what the text panes alone cost
-// and against awk and cat, and reports the figures:
+// Convert, Save list), offscreen, against what the text panes alone cost,
+// against one plain pass that reads, scans and writes, and against awk and
+// cat; and how long a key typed into a big list or a long line takes.
+// Reports the figures:
 //
 //   korvatin_benchmark [WORK-FOLDER] [ENTRIES...]
 //
@@ -15,8 +17,10 @@
 #include "TApplication.h"
 #include "TForm.h"
 #include "TMemo.h"
+#include "qt/PaneWidget.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -97,10 +101,16 @@ int Road(const std::string &playlist, const std::string &list) {
     Paint(Form1);
     const auto start = Clock::now();
     Form1->Button1->Click();
+    const double loaded = SecondsSince(start);
     Form1->Button2->Click();
     Form3->Button1->Click();
+    const double converted = SecondsSince(start);
     Form1->Button3->Click();
+    const double saved = SecondsSince(start);
     Paint(Form1);
+    if (std::getenv("KORVATIN_BENCH_STEPS"))
+        std::fprintf(stderr, "load %.3f convert %.3f save %.3f paint %.3f\n", loaded,
+                     converted - loaded, saved - converted, SecondsSince(start) - saved);
     std::printf("%.3f %ld\n", SecondsSince(start), PeakKilobytes());
     application.SetDialogs(nullptr);
     return 0;
@@ -130,6 +140,138 @@ int Floor(const std::string &playlist, const std::string &list) {
     right.Lines->Text = result;
     Paint(&form);
     std::printf("%.3f %ld\n", SecondsSince(start), PeakKilobytes());
+    return 0;
+}
+
+// The converter's scan over a playlist's characters: carriage returns
+// dropped, the first Ctrl-Z ends it, the first character is never looked
+// at, and what stands between a backslash and the next dot is a name.
+class PlainScan {
+  public:
+    // False once the text has ended.
+    template <typename Write> bool Take(char c, Write &&write) {
+        if (c == '\r')
+            return true;
+        if (c == '\x1A')
+            return false;
+        if (first_) {
+            first_ = false;
+        } else if (c == '\\') {
+            inName_ = true;
+            name_.clear();
+        } else if (inName_ && c == '.') {
+            inName_ = false;
+            // A name keeps its line breaks, as CR LF.
+            for (size_t at = 0; (at = name_.find('\n', at)) != std::string::npos; at += 2)
+                name_.insert(at, 1, '\r');
+            write(number_++, name_);
+        } else if (inName_ && c != '\0') {
+            name_ += c;
+        }
+        return true;
+    }
+
+  private:
+    std::string name_;
+    bool first_ = true;
+    bool inName_ = false;
+    long number_ = 1;
+};
+
+// The same list made in one plain pass, the way a short C++ program does
+// it: a character at a time from one stream, the lines into another.
+int OnePass(const std::string &playlist, const std::string &list) {
+    const auto start = Clock::now();
+    std::ifstream in(playlist, std::ios::binary);
+    std::ofstream out(list, std::ios::binary);
+    PlainScan scan;
+    const auto write = [&out](long number, const std::string &name) {
+        out << number << ". " << name << "\r\n";
+    };
+    char c = 0;
+    while (in.get(c) && scan.Take(c, write)) {
+    }
+    out.close();
+    if (!in.eof() && in.fail() && !out)
+        return 1;
+    std::printf("%.3f %ld\n", SecondsSince(start), PeakKilobytes());
+    return 0;
+}
+
+// The same pass with the file read and written in big pieces: the least
+// that reading, scanning and writing can cost.
+int FastPass(const std::string &playlist, const std::string &list) {
+    const auto start = Clock::now();
+    FILE *in = std::fopen(playlist.c_str(), "rb");
+    FILE *out = std::fopen(list.c_str(), "wb");
+    if (!in || !out)
+        return 1;
+    std::vector<char> piece(1 << 16);
+    std::string written;
+    const auto write = [&written](long number, const std::string &name) {
+        written += std::to_string(number);
+        written += ". ";
+        written += name;
+        written += "\r\n";
+    };
+    PlainScan scan;
+    bool going = true;
+    size_t got = 0;
+    while (going && (got = std::fread(piece.data(), 1, piece.size(), in)) > 0) {
+        for (size_t i = 0; i < got && going; ++i)
+            going = scan.Take(piece[i], write);
+        std::fwrite(written.data(), 1, written.size(), out);
+        written.clear();
+    }
+    std::fclose(in);
+    if (std::fclose(out) != 0)
+        return 1;
+    std::printf("%.3f %ld\n", SecondsSince(start), PeakKilobytes());
+    return 0;
+}
+
+// How long one key takes in a pane holding `text`, with the caret at
+// `caret`: the key sent to the pane and the window painted again, the
+// slowest of a run of keys, in milliseconds.
+double SlowestKey(const std::string &text, size_t caret) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 680, 535);
+    TMemo pane(&form);
+    pane.SetParent(&form);
+    pane.SetScrollBars(TScrollStyle::ssBoth);
+    pane.SetBounds(392, 8, 273, 409);
+    pane.SetMaxCapacity(std::numeric_limits<int>::max());
+    pane.SetMaxLineBreaks(std::numeric_limits<int>::max());
+    pane.Lines->Text = AnsiString(text);
+    form.Show();
+    auto *widget = static_cast<PaneWidget *>(pane.Widget());
+    widget->setFocus();
+    widget->SetSelection(caret, caret);
+    Paint(&form);
+    double slowest = 0;
+    for (int key = 0; key < 20; ++key) {
+        const auto start = Clock::now();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+        Paint(&form);
+        slowest = std::max(slowest, SecondsSince(start) * 1e3);
+    }
+    return slowest;
+}
+
+int Typing(const std::string &list) {
+    TApplication application;
+    Application = &application;
+    application.Initialize();
+    const std::string text = ReadFile(list);
+    const double atEnd = SlowestKey(text, text.size());
+    std::string line(1 << 20, 'a');
+    for (size_t i = 0; i < line.size(); i += 7)
+        line[i] = ' ';
+    const double midLine = SlowestKey("first\r\n" + line + "\r\nlast\r\n", 7 + line.size() / 2);
+    std::printf("%.1f %.1f\n", atEnd, midLine);
     return 0;
 }
 
@@ -238,6 +380,12 @@ int main(int argc, char **argv) {
         return Floor(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--pane-cost")
         return PaneCost(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--one-pass")
+        return OnePass(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--fast-pass")
+        return FastPass(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "--typing")
+        return Typing(argv[2]);
 
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     std::vector<int> sizes;
@@ -247,10 +395,12 @@ int main(int argc, char **argv) {
         sizes = {10000, 100000, 1000000};
     const std::string awkScript = Here(argv[0]) + "/scan.awk";
 
-    std::printf("%9s %9s %8s %8s %7s %7s %6s %8s %7s %9s %5s\n", "entries", "MB", "road s",
-                "floor s", "ratio", "awk s", "cat s", "peak MB", "x size", "x 100k", "same");
+    std::printf("%9s %6s %7s %7s %7s %7s %7s %7s %6s %6s %8s %7s %7s %5s\n", "entries", "MB",
+                "road s", "pass s", "adds", "x pass", "fast s", "panes s", "awk s", "cat s",
+                "peak MB", "x size", "x 100k", "same");
     double road100k = 0;
     bool allMet = true;
+    std::string largestList;
     for (const int entries : sizes) {
         const std::string playlist = folder + "/bench-" + std::to_string(entries) + ".m3u";
         const std::string list = folder + "/bench-" + std::to_string(entries) + ".txt";
@@ -258,27 +408,50 @@ int main(int argc, char **argv) {
         WritePlaylist(playlist, entries);
         const double awk = TimeCommand("LC_ALL=C awk -v start=1 -f '" + awkScript + "' '" +
                                        playlist + "' > '" + expected + "'");
-        double road = 0, floor = 0;
-        long peak = 0, floorPeak = 0;
+        double road = 0, floor = 0, pass = 0, fast = 0;
+        long peak = 0, floorPeak = 0, passPeak = 0, fastPeak = 0;
         if (!Measure(argv[0], "--road", playlist, list, road, peak) ||
-            !Measure(argv[0], "--floor", playlist, expected, floor, floorPeak)) {
+            !Measure(argv[0], "--floor", playlist, expected, floor, floorPeak) ||
+            !Measure(argv[0], "--one-pass", playlist, list + ".pass", pass, passPeak) ||
+            !Measure(argv[0], "--fast-pass", playlist, list + ".fast", fast, fastPeak)) {
             std::fprintf(stderr, "measurement failed for %d entries\n", entries);
             return 1;
         }
         const double cat = TimeCommand("cat '" + playlist + "' > /dev/null");
         const double megabytes = static_cast<double>(ReadFile(playlist).size()) / 1e6;
-        const bool same = ReadFile(list) == ReadFile(expected);
+        const std::string awkList = ReadFile(expected);
+        const bool same = ReadFile(list) == awkList && ReadFile(list + ".pass") == awkList &&
+                          ReadFile(list + ".fast") == awkList;
         if (entries == 100000)
             road100k = road;
+        largestList = expected;
         const double peakTimes = peak / 1e3 / megabytes;
         const double versus100k = road100k > 0 ? road / road100k : 0;
-        std::printf("%9d %9.1f %8.2f %8.2f %7.2f %7.2f %6.2f %8.0f %7.1f %9.1f %5s\n", entries,
-                    megabytes, road, floor, road / floor, awk, cat, peak / 1e3, peakTimes,
-                    versus100k, same ? "yes" : "NO");
+        const double adds = road - pass;
+        std::printf(
+            "%9d %6.1f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %6.2f %6.2f %8.0f %7.1f %7.1f %5s\n",
+            entries, megabytes, road, pass, adds, adds / pass, fast, floor, awk, cat, peak / 1e3,
+            peakTimes, versus100k, same ? "yes" : "NO");
         // Below about 10 MB the toolkit's own start-up memory outweighs the
         // playlist, so the memory target is judged from there up.
-        allMet = allMet && same && road <= 1.3 * floor && (megabytes < 10 || peakTimes < 25) &&
-                 (entries != 1000000 || road100k == 0 || versus100k <= 12);
+        allMet = allMet && same && (megabytes < 10 || peakTimes <= 3) &&
+                 (entries != 100000 || adds <= 0.3) && (entries != 1000000 || adds <= 3 * pass);
+    }
+    // A key typed at the end of the largest list, and in the middle of a
+    // line of a megabyte.
+    if (!largestList.empty()) {
+        const std::string command = std::string(argv[0]) + " --typing '" + largestList + "'";
+        FILE *pipe = popen(command.c_str(), "r");
+        double atEnd = 0, midLine = 0;
+        const bool measured = pipe && std::fscanf(pipe, "%lf %lf", &atEnd, &midLine) == 2;
+        if (!pipe || pclose(pipe) != 0 || !measured) {
+            std::fprintf(stderr, "typing measurement failed\n");
+            return 1;
+        }
+        std::printf("a key takes at most %.1f ms at the end of the largest list and %.1f ms in "
+                    "the middle of a 1 MB line\n",
+                    atEnd, midLine);
+        allMet = allMet && atEnd <= 50 && midLine <= 50;
     }
     // A playlist's lines are about 100 bytes long, a list's about 40; the
     // pane's capacity is chosen from these figures.
@@ -298,8 +471,9 @@ int main(int argc, char **argv) {
                     "loading, and %.0f MiB once emptied\n",
                     resident, lineBytes, peak, left);
     }
-    std::printf("targets: road <= 1.3 x floor, 1,000,000 entries <= 12 x 100,000, "
-                "peak < 25 x size (from 10 MB), same list as awk: %s\n",
+    std::printf("targets: the road adds at most 3 x one pass at 1,000,000 entries and 0.3 s "
+                "at 100,000, peak <= 3 x size (from 10 MB), a key <= 50 ms, same list as awk: "
+                "%s\n",
                 allMet ? "met" : "NOT met");
     return allMet ? 0 : 1;
 }

@@ -5,7 +5,9 @@
 #include "TControl.h"
 
 #include <string>
+#include <string_view>
 
+class PaneBuffer;
 class TMemo;
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -38,6 +40,11 @@ class TStrings : public TObject {
 
 // A multi-line text pane that keeps its lines unwrapped, with CR LF line
 // breaks in the text the program reads and sets.
+//
+// The text lives in one place only, the widget's buffer, exactly as the
+// program reads it: Windows-1250 bytes with CR LF breaks, no lone CR or LF
+// and no NUL. Setting, loading and appending write into it, reading and
+// saving read from it, and what the user types changes it in place.
 class TMemo : public TControl {
   public:
     explicit TMemo(TComponent *Owner);
@@ -46,7 +53,7 @@ class TMemo : public TControl {
     TStrings *const Lines = &lines_;
 
     TScrollStyle GetScrollBars() const { return scrollBars_; }
-    // A pane with a horizontal scroll bar never wraps its lines.
+    // Which scroll bars the pane shows; its lines never wrap.
     void SetScrollBars(TScrollStyle value);
 
     // How many bytes the pane can hold; setting more fails.
@@ -60,31 +67,16 @@ class TMemo : public TControl {
   private:
     friend class TStrings;
     AnsiString ReadText() const;
-    const std::string &CurrentText() const;
+    std::string_view CurrentText() const;
     void WriteText(AnsiString value);
     void Load(const AnsiString &fileName);
     void Append(const AnsiString &piece);
     int LineCount() const;
-    size_t Length() const;
-    size_t LineBreaks() const;
     void CheckRoom(size_t length, size_t lineBreaks) const;
-    // Shows a checked text with CR LF breaks and no NUL.
-    void Show(std::string text);
-    void KeepCopy(std::string text) const;
-    // Appended text waits here, so that many small appends reach the
-    // widget as one; anything that looks at the pane takes it in first.
-    void TakeInPending() const;
-    void WatchWidget();
+    void Show(PaneBuffer text);
 
     TStrings lines_{this};
     TScrollStyle scrollBars_ = TScrollStyle::ssNone;
-    mutable std::string pending_;
-    mutable size_t pendingBreaks_ = 0;
-    // A copy of the text as the program last read or wrote it, so that
-    // reading a long list again costs nothing; the user's edits drop it.
-    mutable std::string copy_;
-    mutable bool copyValid_ = true;
-    mutable bool changingItself_ = false;
     // Limits that a full pane cannot pass the machine's memory with.
     static int DefaultCapacity();
     static int DefaultLineBreaks();

@@ -4,6 +4,8 @@
 
 #include "TForm.h"
 #include "qt/FormWidget.h"
+#include "qt/PaneAccessible.h"
+#include "qt/PaneWidget.h"
 #include "qt/PictureWidget.h"
 #include "qt/SpinWidget.h"
 
@@ -61,6 +63,8 @@ QAccessibleInterface *Interface(const QString &, QObject *object) {
             window, window->Form()->BelongsToAnother() ? QAccessible::Dialog : QAccessible::Window);
     if (auto *field = dynamic_cast<SpinWidget *>(object))
         return new SpinAccessible(field);
+    if (auto *pane = dynamic_cast<PaneWidget *>(object))
+        return new PaneAccessible(pane);
     if (auto *picture = dynamic_cast<PictureWidget *>(object))
         return new QAccessibleWidget(picture, QAccessible::Graphic);
     return nullptr;

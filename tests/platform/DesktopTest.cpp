@@ -9,6 +9,7 @@
 #include "TMemo.h"
 #include "TempFolder.h"
 #include "TestApplication.h"
+#include "qt/PaneWidget.h"
 #include "qt/QtTexts.h"
 
 #include <QAbstractButton>
@@ -20,7 +21,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -49,9 +49,9 @@ TEST(Desktop, PaneMenuIsPolish) {
     TestApplication app;
     TForm form{nullptr};
     TMemo memo{&form};
-    auto *editor = qobject_cast<QPlainTextEdit *>(memo.Widget());
+    auto *editor = dynamic_cast<PaneWidget *>(memo.Widget());
     ASSERT_NE(editor, nullptr);
-    const std::unique_ptr<QMenu> menu(editor->createStandardContextMenu());
+    const std::unique_ptr<QMenu> menu(editor->CreateStandardContextMenu());
     EXPECT_EQ(ActionTexts(*menu),
               (std::vector<std::string>{"&Cofnij", "&Przywróć", "W&ytnij", "S&kopiuj", "&Wklej",
                                         "Usuń", "Zaznacz wszystko"}));

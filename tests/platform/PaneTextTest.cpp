@@ -5,9 +5,8 @@
 #include "TForm.h"
 #include "TMemo.h"
 #include "TestApplication.h"
+#include "qt/PaneWidget.h"
 
-#include <QPlainTextEdit>
-#include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,18 +63,16 @@ TEST_F(Pane, FailsBeyondItsCapacityAndKeepsItsText) {
 
 TEST_F(Pane, SettingTheTextItHoldsChangesNothing) {
     memo.Lines->Text = AnsiString("one\r\ntwo");
-    auto *editor = static_cast<QPlainTextEdit *>(memo.Widget());
-    QTextCursor cursor = editor->textCursor();
-    cursor.setPosition(3);
-    editor->setTextCursor(cursor);
+    auto *editor = static_cast<PaneWidget *>(memo.Widget());
+    editor->SetSelection(3, 3);
     memo.SetMaxCapacity(2); // would fail if the text were taken again
     memo.Lines->Text = AnsiString("one\ntwo");
-    EXPECT_EQ(editor->textCursor().position(), 3);
+    EXPECT_EQ(editor->Caret(), 3u);
 }
 
 TEST_F(Pane, TypedLinesReadWithCrLf) {
-    auto *editor = static_cast<QPlainTextEdit *>(memo.Widget());
-    editor->insertPlainText(Utf8(u8"1. Ala\n2. Żuk"));
+    auto *editor = static_cast<PaneWidget *>(memo.Widget());
+    editor->InsertPlainText(Utf8(u8"1. Ala\n2. Żuk"));
     EXPECT_EQ(memo.Lines->Text(), AnsiString(u8"1. Ala\r\n2. Żuk"));
     EXPECT_EQ(memo.Lines->Count, 2);
 }

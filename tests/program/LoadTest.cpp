@@ -5,8 +5,8 @@
 #include "ProgramWindows.h"
 #include "Pytanko.h"
 #include "TempFolder.h"
+#include "qt/PaneWidget.h"
 
-#include <QPlainTextEdit>
 #include <cstdio>
 #include <fstream>
 #include <sys/stat.h>
@@ -303,8 +303,8 @@ TEST_F(Load, FileReplacesTextStillWaitingToBeAppended) {
     Form1->Memo1->Lines->AppendText("waiting\r\n");
     Form1->Memo1->Lines->LoadFromFile(AnsiString(Playlist(std::string("ab\0cd", 5))));
     EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString("ab"));
-    EXPECT_EQ(static_cast<QPlainTextEdit *>(Form1->Memo1->Widget())->toPlainText().toStdString(),
-              "ab");
+    auto *pane = static_cast<PaneWidget *>(Form1->Memo1->Widget());
+    EXPECT_EQ(pane->ScreenText(0, pane->Buffer().Size()).toStdString(), "ab");
 }
 
 // However short its lines, a pane holds no more line breaks than it has

@@ -5,12 +5,13 @@
 #include "ProgramWindows.h"
 #include "Pytanko.h"
 #include "Qt.h"
+#include "qt/PaneWidget.h"
 #include "qt/ScreenText.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <typeinfo>
@@ -204,8 +205,7 @@ TEST_F(MainWindow, EnterAndSpacePressTheFocusedButtonEscapeDoesNothing) {
 TEST_F(MainWindow, PanesTakeTypingKeepLongLinesAndPassTabOn) {
     ShowActive(Form1);
     QWidget *pane = Form1->Memo2->Widget();
-    auto *editor = static_cast<QPlainTextEdit *>(pane);
-    EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
+    auto *editor = static_cast<PaneWidget *>(pane);
     EXPECT_EQ(editor->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     pane->setFocus();
@@ -217,6 +217,10 @@ TEST_F(MainWindow, PanesTakeTypingKeepLongLinesAndPassTabOn) {
     EXPECT_EQ(QApplication::focusWidget(), Form1->Button4->Widget()); // Save list is disabled
     Form1->Memo1->Lines->Text = AnsiString(std::string(2000, 'x'));
     EXPECT_EQ(Form1->Memo1->Lines->Count, 1);
+    // Unwrapped, the long line reaches past the pane's right edge.
+    auto *left = static_cast<PaneWidget *>(Form1->Memo1->Widget());
+    EXPECT_EQ(left->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(left->horizontalScrollBar()->maximum(), left->viewport()->width());
 }
 
 TEST_F(MainWindow, OtherWindowsAreCreatedHiddenWithTheirCaptions) {

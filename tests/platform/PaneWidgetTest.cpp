@@ -1,0 +1,390 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The pane's editor as a person uses it: keys, mouse, history, clipboard,
+// menu, input methods and screen readers, on texts with CR LF breaks.
+#include "qt/PaneWidget.h"
+#include "Qt.h"
+#include "TForm.h"
+#include "TMemo.h"
+#include "TestApplication.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PaneEditor : public ::testing::Test {
+  protected:
+    PaneEditor() {
+        form.SetBounds(0, 0, 400, 300);
+        memo.SetParent(&form);
+        memo.SetScrollBars(TScrollStyle::ssBoth);
+        memo.SetBounds(0, 0, 300, 200);
+        form.Show();
+        pane->activateWindow();
+        pane->setFocus();
+    }
+    void Set(const std::string &text, size_t anchor, size_t caret) {
+        memo.Lines->Text = AnsiString(text);
+        pane->SetSelection(anchor, caret);
+    }
+    std::string Text() { return std::string(pane->Text()); }
+    // Key by key, as a keyboard that writes these characters sends them.
+    void Type(const QString &text) {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(pane, &press);
+        }
+    }
+
+    TestApplication app;
+    TForm form{nullptr};
+    TMemo memo{&form};
+    PaneWidget *pane = static_cast<PaneWidget *>(memo.Widget());
+};
+
+struct Step {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    const char *typed = nullptr; // typed text, in place of the key
+};
+
+struct KeyCase {
+    const char *what;
+    std::string text;
+    size_t anchor, caret;
+    std::vector<Step> steps;
+    std::string after;
+    size_t anchorAfter, caretAfter;
+};
+
+class PaneKeys : public PaneEditor, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(PaneKeys, EditAndMove) {
+    const KeyCase &c = GetParam();
+    Set(c.text, c.anchor, c.caret);
+    for (const Step &step : c.steps) {
+        if (step.typed)
+            Type(QString::fromUtf8(step.typed));
+        else
+            QTest::keyClick(pane, step.key, step.modifiers);
+    }
+    EXPECT_EQ(Text(), c.after);
+    EXPECT_EQ(pane->Anchor(), c.anchorAfter);
+    EXPECT_EQ(pane->Caret(), c.caretAfter);
+}
+
+constexpr auto Shift = Qt::ShiftModifier;
+constexpr auto Ctrl = Qt::ControlModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaneKeys,
+    ::testing::Values(
+        KeyCase{"typing", "", 0, 0, {{Qt::Key_unknown, {}, "ab"}}, "ab", 2, 2},
+        KeyCase{"polish_letter", "a", 1, 1, {{Qt::Key_unknown, {}, "ż"}}, "a\xBF", 2, 2},
+        KeyCase{"enter_splits", "ab", 1, 1, {{Qt::Key_Return}}, "a\r\nb", 3, 3},
+        KeyCase{"backspace_joins", "a\r\nb", 3, 3, {{Qt::Key_Backspace}}, "ab", 1, 1},
+        KeyCase{"delete_joins", "a\r\nb", 1, 1, {{Qt::Key_Delete}}, "ab", 1, 1},
+        KeyCase{"right_over_break", "a\r\nb", 1, 1, {{Qt::Key_Right}}, "a\r\nb", 3, 3},
+        KeyCase{"left_over_break", "a\r\nb", 3, 3, {{Qt::Key_Left}}, "a\r\nb", 1, 1},
+        KeyCase{"shift_right",
+                "abc",
+                0,
+                0,
+                {{Qt::Key_Right, Shift}, {Qt::Key_Right, Shift}},
+                "abc",
+                0,
+                2},
+        KeyCase{"shift_end", "abc\r\nde", 1, 1, {{Qt::Key_End, Shift}}, "abc\r\nde", 1, 3},
+        KeyCase{"home", "abc\r\nde", 6, 6, {{Qt::Key_Home}}, "abc\r\nde", 5, 5},
+        KeyCase{"ctrl_end", "abc\r\nde", 0, 0, {{Qt::Key_End, Ctrl}}, "abc\r\nde", 7, 7},
+        KeyCase{"ctrl_shift_home",
+                "abc\r\nde",
+                6,
+                6,
+                {{Qt::Key_Home, Ctrl | Shift}},
+                "abc\r\nde",
+                6,
+                0},
+        KeyCase{"down_keeps_column", "abc\r\nabc", 2, 2, {{Qt::Key_Down}}, "abc\r\nabc", 7, 7},
+        KeyCase{"up_to_shorter_line", "a\r\nabc", 8, 8, {{Qt::Key_Up}}, "a\r\nabc", 1, 1},
+        KeyCase{"shift_down", "ab\r\ncd", 0, 0, {{Qt::Key_Down, Shift}}, "ab\r\ncd", 0, 4},
+        KeyCase{"left_ends_selection", "abc", 3, 1, {{Qt::Key_Right}}, "abc", 3, 3},
+        KeyCase{"typing_replaces", "abc", 0, 2, {{Qt::Key_unknown, {}, "x"}}, "xc", 1, 1},
+        KeyCase{
+            "select_all_delete", "a\r\nb", 0, 0, {{Qt::Key_A, Ctrl}, {Qt::Key_Delete}}, "", 0, 0},
+        KeyCase{"ctrl_backspace", "one two", 7, 7, {{Qt::Key_Backspace, Ctrl}}, "one ", 4, 4},
+        KeyCase{"ctrl_right", "one two", 0, 0, {{Qt::Key_Right, Ctrl}}, "one two", 4, 4},
+        KeyCase{
+            "ctrl_left_to_line_end", "ab\r\ncd", 4, 4, {{Qt::Key_Left, Ctrl}}, "ab\r\ncd", 2, 2},
+        KeyCase{"escape_changes_nothing", "ab", 1, 1, {{Qt::Key_Escape}}, "ab", 1, 1}),
+    [](const ::testing::TestParamInfo<KeyCase> &row) { return std::string(row.param.what); });
+
+TEST_F(PaneEditor, PageKeysMoveAPageOfLines) {
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "line\r\n";
+    Set(text, 0, 0);
+    QTest::keyClick(pane, Qt::Key_PageDown);
+    const size_t line = pane->Buffer().LineOf(pane->Caret());
+    EXPECT_GT(line, 3u);
+    EXPECT_LT(line, 100u);
+    EXPECT_EQ(pane->verticalScrollBar()->value(), static_cast<int>(line));
+    QTest::keyClick(pane, Qt::Key_PageDown, Shift);
+    EXPECT_EQ(pane->Buffer().LineOf(pane->Caret()), 2 * line);
+    EXPECT_EQ(pane->Anchor(), pane->Buffer().LineStart(line));
+    QTest::keyClick(pane, Qt::Key_PageUp);
+    QTest::keyClick(pane, Qt::Key_PageUp);
+    EXPECT_EQ(pane->Caret(), 0u);
+    EXPECT_EQ(Text(), text);
+}
+
+TEST_F(PaneEditor, TypingIsUndoneAsOneAndRedoneWithEitherKey) {
+    Set("start", 5, 5);
+    QTest::keyClicks(pane, " abc");
+    QTest::keyClick(pane, Qt::Key_Backspace);
+    EXPECT_EQ(Text(), "start ab");
+    QTest::keyClick(pane, Qt::Key_Z, Ctrl);
+    EXPECT_EQ(Text(), "start abc");
+    QTest::keyClick(pane, Qt::Key_Z, Ctrl);
+    EXPECT_EQ(Text(), "start");
+    EXPECT_EQ(pane->Caret(), 5u);
+    QTest::keyClick(pane, Qt::Key_Y, Ctrl);
+    EXPECT_EQ(Text(), "start abc");
+    QTest::keyClick(pane, Qt::Key_Z, Ctrl | Shift);
+    EXPECT_EQ(Text(), "start ab");
+    EXPECT_FALSE(pane->CanRedo());
+    // A new edit after undoing leaves nothing to redo.
+    QTest::keyClick(pane, Qt::Key_Z, Ctrl);
+    QTest::keyClicks(pane, "!");
+    EXPECT_EQ(Text(), "start abc!");
+    EXPECT_FALSE(pane->CanRedo());
+}
+
+TEST_F(PaneEditor, UndoRestoresDeletedSelectionAndTheProgramsTextClearsHistory) {
+    Set("one\r\ntwo", 2, 6);
+    QTest::keyClick(pane, Qt::Key_Delete);
+    EXPECT_EQ(Text(), "onwo");
+    QTest::keyClick(pane, Qt::Key_Z, Ctrl);
+    EXPECT_EQ(Text(), "one\r\ntwo");
+    EXPECT_EQ(pane->Anchor(), 2u);
+    EXPECT_EQ(pane->Caret(), 6u);
+    QTest::keyClicks(pane, "x");
+    memo.Lines->AppendText("more\r\n");
+    EXPECT_FALSE(pane->CanUndo());
+    QTest::keyClick(pane, Qt::Key_Z, Ctrl);
+    EXPECT_EQ(Text(), "onxwomore\r\n") << "the program's append is not undone";
+}
+
+TEST_F(PaneEditor, ClipboardTakesLfBreaksAndPastesCrLfCutAtNul) {
+    QClipboard *clipboard = QApplication::clipboard();
+    Set("ab\r\ncd", 1, 5);
+    QTest::keyClick(pane, Qt::Key_C, Ctrl);
+    EXPECT_EQ(clipboard->text().toStdString(), "b\nc");
+    QTest::keyClick(pane, Qt::Key_Delete, Shift); // cut
+    EXPECT_EQ(Text(), "ad");
+    EXPECT_EQ(clipboard->text().toStdString(), "b\nc");
+    clipboard->setText(QString::fromUtf8("x\ny\rz\r\nż") + QChar(0) + "gone");
+    QTest::keyClick(pane, Qt::Key_V, Ctrl);
+    EXPECT_EQ(Text(), "ax\r\ny\r\nz\r\n\xBF"
+                      "d");
+    Set("abc", 0, 1);
+    QTest::keyClick(pane, Qt::Key_Insert, Ctrl); // copy
+    QTest::keyClick(pane, Qt::Key_End);
+    QTest::keyClick(pane, Qt::Key_Insert, Shift); // paste
+    EXPECT_EQ(Text(), "abca");
+    Set("abc", 1, 3);
+    QTest::keyClick(pane, Qt::Key_X, Ctrl);
+    EXPECT_EQ(Text(), "a");
+    EXPECT_EQ(clipboard->text().toStdString(), "bc");
+}
+
+TEST_F(PaneEditor, MenuOffersWhatCanBeDoneAndDoesIt) {
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    Set("ab cd", 0, 2);
+    struct Row {
+        QString text;
+        bool enabled;
+    };
+    const auto rows = [this] {
+        std::vector<Row> seen;
+        const std::unique_ptr<QMenu> menu(pane->CreateStandardContextMenu());
+        for (const QAction *action : menu->actions())
+            if (!action->isSeparator())
+                seen.push_back(
+                    {action->text().section(QLatin1Char('\t'), 0, 0), action->isEnabled()});
+        return seen;
+    };
+    const std::vector<Row> before = rows();
+    ASSERT_EQ(before.size(), 7u);
+    // Undo and Redo have nothing yet; Cut, Copy and Delete have a selection,
+    // Paste the clipboard's text.
+    const bool enabled[] = {false, false, true, true, true, true, true};
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(before[i].enabled, enabled[i]) << before[i].text.toStdString();
+    const QString deleteText = QCoreApplication::translate("QWidgetTextControl", "Delete");
+    EXPECT_EQ(before[5].text, deleteText);
+    {
+        const std::unique_ptr<QMenu> menu(pane->CreateStandardContextMenu());
+        for (QAction *action : menu->actions())
+            if (action->text() == deleteText)
+                action->trigger();
+    }
+    EXPECT_EQ(Text(), " cd");
+    EXPECT_TRUE(rows()[0].enabled);
+    {
+        const std::unique_ptr<QMenu> menu(pane->CreateStandardContextMenu());
+        menu->actions().last()->trigger(); // Select All
+    }
+    EXPECT_EQ(pane->SelectedText().toStdString(), " cd");
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(rows()[4].enabled) << "nothing to paste";
+    pane->SetReadOnly(true);
+    EXPECT_EQ(rows().size(), 2u); // Copy and Select All
+}
+
+TEST_F(PaneEditor, ShortcutsShownBesideTheMenusTexts) {
+    const std::unique_ptr<QMenu> menu(pane->CreateStandardContextMenu());
+    const QString copy = menu->actions()[4]->text();
+    EXPECT_TRUE(copy.endsWith(QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText)))
+        << copy.toStdString();
+}
+
+TEST_F(PaneEditor, ReadOnlyPaneMovesButDoesNotChange) {
+    Set("ab\r\ncd", 0, 0);
+    pane->SetReadOnly(true);
+    QTest::keyClicks(pane, "x");
+    QTest::keyClick(pane, Qt::Key_Delete);
+    QTest::keyClick(pane, Qt::Key_End, Shift);
+    EXPECT_EQ(Text(), "ab\r\ncd");
+    EXPECT_EQ(pane->Caret(), 2u);
+}
+
+TEST_F(PaneEditor, InputMethodCommitsAndReportsTheLine) {
+    Set("ab\r\ncd", 5, 5);
+    QInputMethodEvent compose(QStringLiteral("e"), {});
+    QApplication::sendEvent(pane, &compose);
+    EXPECT_EQ(Text(), "ab\r\ncd") << "composing changes nothing yet";
+    QInputMethodEvent commit;
+    commit.setCommitString(Utf8(u8"ą"));
+    QApplication::sendEvent(pane, &commit);
+    EXPECT_EQ(Text(), "ab\r\nc\xB9"
+                      "d");
+    EXPECT_EQ(pane->inputMethodQuery(Qt::ImSurroundingText).toString(), Utf8(u8"cąd"));
+    EXPECT_EQ(pane->inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
+    EXPECT_TRUE(pane->inputMethodQuery(Qt::ImEnabled).toBool());
+    QInputMethodEvent replace;
+    replace.setCommitString(QStringLiteral("X"), -2, 1);
+    QApplication::sendEvent(pane, &replace);
+    EXPECT_EQ(Text(), "ab\r\nX\xB9"
+                      "d");
+}
+
+TEST_F(PaneEditor, MouseSetsCaretSelectsWordsAndDrags) {
+    Set("one two\r\nthree", 0, 0);
+    QWidget *view = pane->viewport();
+    const QPoint inTwo = pane->CharacterRect(5).topLeft().toPoint() + QPoint(1, 2);
+    QTest::mouseClick(view, Qt::LeftButton, {}, inTwo);
+    EXPECT_EQ(pane->Caret(), 5u);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, inTwo);
+    EXPECT_EQ(pane->SelectedText().toStdString(), "two");
+    const QPoint start = pane->CharacterRect(1).topLeft().toPoint() + QPoint(1, 2);
+    const QPoint end = pane->CharacterRect(12).topLeft().toPoint() + QPoint(1, 2);
+    QTest::mousePress(view, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, end, view->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, end);
+    EXPECT_EQ(pane->SelectedText().toStdString(), "ne two\nthr");
+}
+
+// Lines too long to lay out are measured character by character; either
+// way, a click finds the character that is drawn there.
+TEST_F(PaneEditor, ClicksFindTheCharacterDrawnThereOnShortAndLongLines) {
+    std::string longLine;
+    for (int i = 0; i < 1000; ++i)
+        longLine += "Wil\tx ";
+    const std::string text = "short W\til line\r\n" + longLine + "\r\nend";
+    Set(text, 0, 0);
+    const size_t longStart = pane->Buffer().LineStart(1);
+    for (const size_t offset : {size_t{0}, size_t{6}, size_t{7}, size_t{12}, longStart + 1,
+                                longStart + 3, longStart + 4, longStart + 2000, size_t{4}}) {
+        SCOPED_TRACE(offset);
+        pane->ShowOffset(offset);
+        const QRectF cell = pane->CharacterRect(offset);
+        EXPECT_TRUE(pane->viewport()->rect().contains(cell.topLeft().toPoint()));
+        EXPECT_EQ(pane->OffsetAt(cell.topLeft() + QPointF(1, 2)), offset);
+        EXPECT_LT(pane->CharacterRect(offset).left(), pane->CharacterRect(offset + 1).left());
+    }
+    // Typing in the middle of the long line changes only that line.
+    pane->SetSelection(longStart + 2000, longStart + 2000);
+    Type("ab");
+    EXPECT_EQ(Text(), text.substr(0, longStart + 2000) + "ab" + text.substr(longStart + 2000));
+    EXPECT_EQ(pane->Buffer().LineLength(1), longLine.size() + 2);
+    EXPECT_EQ(pane->Caret(), longStart + 2002);
+}
+
+TEST_F(PaneEditor, DroppedTextGoesInWhereItIsDropped) {
+    Set("one\r\ntwo", 0, 0);
+    QMimeData data;
+    data.setText(QStringLiteral("new\n"));
+    const QPointF at = pane->CharacterRect(5).topLeft() + QPointF(1, 2);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &drop);
+    EXPECT_EQ(Text(), "one\r\nnew\r\ntwo");
+    pane->SetReadOnly(true);
+    QDragEnterEvent refused(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(PaneEditor, ScreenReadersReadAndEditTheTextWithOneCharacterABreak) {
+    Set("ab\r\ncd", 0, 0);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(pane);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_TRUE(accessible->state().multiLine);
+    QAccessibleTextInterface *text = accessible->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 5);
+    EXPECT_EQ(text->text(0, 5).toStdString(), "ab\ncd");
+    int start = 0, end = 0;
+    EXPECT_EQ(text->textAtOffset(3, QAccessible::LineBoundary, &start, &end).toStdString(), "cd");
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(end, 5);
+    EXPECT_EQ(text->textAtOffset(1, QAccessible::LineBoundary, &start, &end).toStdString(), "ab\n");
+    EXPECT_EQ(text->textAfterOffset(1, QAccessible::LineBoundary, &start, &end).toStdString(),
+              "cd");
+    text->setCursorPosition(4);
+    EXPECT_EQ(pane->Caret(), 5u);
+    EXPECT_EQ(text->cursorPosition(), 4);
+    text->setSelection(0, 1, 4);
+    EXPECT_EQ(pane->SelectedText().toStdString(), "b\nc");
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 4);
+    QAccessibleEditableTextInterface *editable = accessible->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    editable->replaceText(1, 4, QStringLiteral("X"));
+    EXPECT_EQ(Text(), "aXd");
+    editable->insertText(3, QStringLiteral("\n!"));
+    EXPECT_EQ(Text(), "aXd\r\n!");
+    EXPECT_EQ(text->textAtOffset(1, QAccessible::WordBoundary, &start, &end).toStdString(), "aXd");
+}
+
+} // namespace
