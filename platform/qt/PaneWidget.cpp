@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QMimeData>
@@ -448,6 +449,10 @@ void PaneWidget::RestartBlink() {
 }
 
 void PaneWidget::timerEvent(QTimerEvent *event) {
+    if (event->timerId() == autoScroll_.timerId()) {
+        ExtendSelectionTo(selectionPoint_);
+        return;
+    }
     if (event->timerId() != blink_.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;
@@ -498,11 +503,40 @@ bool PaneWidget::IsWordByte(size_t offset) const {
     return ch.isLetterOrNumber() || ch == QLatin1Char('_');
 }
 
+size_t PaneWidget::LineEndWithBreak(size_t line) const {
+    return line + 1 < buffer_.LineCount() ? buffer_.LineStart(line + 1) : buffer_.Size();
+}
+
+// A triple click takes the whole line, its line break included.
+void PaneWidget::SelectLineAt(size_t offset) {
+    const size_t line = buffer_.LineOf(offset);
+    clickedLineStart_ = buffer_.LineStart(line);
+    clickedLineEnd_ = LineEndWithBreak(line);
+    anchor_ = clickedLineStart_;
+    MoveCaret(clickedLineEnd_, true);
+    selectingLines_ = true;
+}
+
 void PaneWidget::mousePressEvent(QMouseEvent *event) {
     const size_t offset = OffsetAt(event->position());
     if (event->button() == Qt::LeftButton) {
+        const bool tripleClick = doubleClickTime_ != 0 &&
+                                 event->timestamp() - doubleClickTime_ <
+                                     static_cast<ulong>(QApplication::doubleClickInterval()) &&
+                                 (event->position() - doubleClickPoint_).manhattanLength() <
+                                     QApplication::startDragDistance();
+        doubleClickTime_ = 0;
         selectingWords_ = false;
-        MoveCaret(offset, event->modifiers() & Qt::ShiftModifier);
+        selectingLines_ = false;
+        if (tripleClick) {
+            SelectLineAt(offset);
+        } else if (!(event->modifiers() & Qt::ShiftModifier) && HasSelection() &&
+                   offset >= SelectionStart() && offset < SelectionEnd()) {
+            mayDragSelection_ = true;
+            pressPoint_ = event->position();
+        } else {
+            MoveCaret(offset, event->modifiers() & Qt::ShiftModifier);
+        }
     } else if (event->button() == Qt::MiddleButton && !readOnly_ &&
                QApplication::clipboard()->supportsSelection()) {
         MoveCaret(offset, false);
@@ -510,11 +544,18 @@ void PaneWidget::mousePressEvent(QMouseEvent *event) {
     }
 }
 
-void PaneWidget::mouseMoveEvent(QMouseEvent *event) {
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    size_t offset = OffsetAt(event->position());
-    if (selectingWords_) {
+void PaneWidget::ExtendSelectionTo(QPointF point) {
+    size_t offset = OffsetAt(point);
+    if (selectingLines_) {
+        const size_t line = buffer_.LineOf(offset);
+        if (offset >= clickedLineStart_) {
+            anchor_ = clickedLineStart_;
+            offset = LineEndWithBreak(line);
+        } else {
+            anchor_ = clickedLineEnd_;
+            offset = buffer_.LineStart(line);
+        }
+    } else if (selectingWords_) {
         if (offset >= anchor_)
             while (IsWordByte(offset))
                 ++offset;
@@ -525,7 +566,32 @@ void PaneWidget::mouseMoveEvent(QMouseEvent *event) {
     MoveCaret(offset, true);
 }
 
-void PaneWidget::mouseReleaseEvent(QMouseEvent *) {
+void PaneWidget::mouseMoveEvent(QMouseEvent *event) {
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    if (mayDragSelection_) {
+        if ((event->position() - pressPoint_).manhattanLength() >=
+            QApplication::startDragDistance()) {
+            mayDragSelection_ = false;
+            DragSelection();
+        }
+        return;
+    }
+    selectionPoint_ = event->position();
+    if (viewport()->rect().contains(selectionPoint_.toPoint()))
+        autoScroll_.stop();
+    else if (!autoScroll_.isActive())
+        autoScroll_.start(50, this);
+    ExtendSelectionTo(selectionPoint_);
+}
+
+void PaneWidget::mouseReleaseEvent(QMouseEvent *event) {
+    autoScroll_.stop();
+    if (mayDragSelection_) {
+        // A click on the selection that never became a drag.
+        mayDragSelection_ = false;
+        MoveCaret(OffsetAt(event->position()), false);
+    }
     QClipboard *clipboard = QApplication::clipboard();
     if (HasSelection() && clipboard->supportsSelection())
         clipboard->setText(SelectedText(), QClipboard::Selection);
@@ -534,6 +600,7 @@ void PaneWidget::mouseReleaseEvent(QMouseEvent *) {
 void PaneWidget::mouseDoubleClickEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton)
         return;
+    mayDragSelection_ = false;
     const size_t offset = OffsetAt(event->position());
     size_t start = offset;
     size_t end = offset;
@@ -546,6 +613,40 @@ void PaneWidget::mouseDoubleClickEvent(QMouseEvent *event) {
     anchor_ = start;
     MoveCaret(end, true);
     selectingWords_ = true;
+    doubleClickTime_ = event->timestamp();
+    doubleClickPoint_ = event->position();
+}
+
+// The selection carried away: moved, or copied with the key the desktop
+// uses for that. Moved elsewhere, it leaves this pane.
+void PaneWidget::DragSelection() {
+    const size_t from = SelectionStart();
+    const size_t to = SelectionEnd();
+    auto *carried = new QMimeData;
+    carried->setText(SelectedText());
+    auto *drag = new QDrag(this);
+    drag->setMimeData(carried);
+    movedHere_ = false;
+    const Qt::DropActions allowed =
+        readOnly_ ? Qt::DropActions(Qt::CopyAction) : Qt::CopyAction | Qt::MoveAction;
+    const Qt::DropAction done = drag->exec(allowed, readOnly_ ? Qt::CopyAction : Qt::MoveAction);
+    if (done == Qt::MoveAction && !movedHere_)
+        Replace(from, to, {}, false);
+}
+
+void PaneWidget::MoveSelectionTo(size_t offset) {
+    const size_t from = SelectionStart();
+    const size_t to = SelectionEnd();
+    if (readOnly_ || from == to || (offset >= from && offset <= to))
+        return;
+    const std::string moved = buffer_.Slice(from, to - from);
+    if (offset > to) {
+        Replace(from, offset, buffer_.Slice(to, offset - to) + moved, false);
+        SetSelection(offset - moved.size(), offset);
+    } else {
+        Replace(offset, to, moved + buffer_.Slice(offset, from - offset), false);
+        SetSelection(offset, offset + moved.size());
+    }
 }
 
 // Text dropped on the pane goes in where it is dropped.
@@ -571,6 +672,13 @@ void PaneWidget::dropEvent(QDropEvent *event) {
         return;
     }
     const size_t offset = OffsetAt(event->position());
+    if (event->source() == this && event->proposedAction() == Qt::MoveAction) {
+        MoveSelectionTo(offset);
+        movedHere_ = true;
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
     SetSelection(offset, offset);
     InsertPlainText(event->mimeData()->text());
     event->setDropAction(Qt::CopyAction);

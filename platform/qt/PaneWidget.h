@@ -59,6 +59,9 @@ class PaneWidget : public QAbstractScrollArea {
     void Paste();
     void DeleteSelection();
     void SelectAll();
+    // Moves the selected text to the offset, as one step to undo; the moved
+    // text stays selected. A place inside the selection changes nothing.
+    void MoveSelectionTo(size_t offset);
     // Owned by the caller.
     QMenu *CreateStandardContextMenu();
 
@@ -129,6 +132,12 @@ class PaneWidget : public QAbstractScrollArea {
     size_t PreviousWord(size_t offset) const;
     size_t LineMove(size_t offset, long lines);
     bool IsWordByte(size_t offset) const;
+    size_t LineEndWithBreak(size_t line) const;
+    void SelectLineAt(size_t offset);
+    // Where a held left button has got to: by characters, words or lines,
+    // as the selection was started.
+    void ExtendSelectionTo(QPointF point);
+    void DragSelection();
     void MoveCaret(size_t offset, bool select, bool keepColumn = false);
     void CaretMoved();
     void RestartBlink();
@@ -150,6 +159,19 @@ class PaneWidget : public QAbstractScrollArea {
     bool readOnly_ = false;
     bool caretShown_ = false;
     bool selectingWords_ = false;
+    bool selectingLines_ = false;
+    size_t clickedLineStart_ = 0; // the line a triple click selected
+    size_t clickedLineEnd_ = 0;
+    ulong doubleClickTime_ = 0; // for telling a triple click
+    QPointF doubleClickPoint_;
+    // A press on the selection may start dragging it rather than a new one.
+    bool mayDragSelection_ = false;
+    QPointF pressPoint_;
+    bool movedHere_ = false; // the dragged text was dropped on this pane
+    // While a selection is dragged past the pane's edge, the view keeps
+    // scrolling towards the mouse.
+    QBasicTimer autoScroll_;
+    QPointF selectionPoint_;
     QBasicTimer blink_;
     std::vector<Edit> undo_;
     std::vector<Edit> redo_;

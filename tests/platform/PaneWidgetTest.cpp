@@ -310,6 +310,96 @@ TEST_F(PaneEditor, MouseSetsCaretSelectsWordsAndDrags) {
     EXPECT_EQ(pane->SelectedText().toStdString(), "ne two\nthr");
 }
 
+// A third press soon after a double click, where it was, takes the line.
+TEST_F(PaneEditor, TripleClickSelectsTheLineWithItsBreakAndDragsByLines) {
+    Set("one two\r\nthree\r\nfour", 0, 0);
+    QWidget *view = pane->viewport();
+    const QPointF inTwo = pane->CharacterRect(5).topLeft() + QPointF(1, 2);
+    const auto send = [&](QEvent::Type type, QPointF at, ulong time) {
+        QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        event.setTimestamp(time);
+        QApplication::sendEvent(view, &event);
+    };
+    send(QEvent::MouseButtonPress, inTwo, 1000);
+    send(QEvent::MouseButtonRelease, inTwo, 1010);
+    send(QEvent::MouseButtonDblClick, inTwo, 1100);
+    send(QEvent::MouseButtonRelease, inTwo, 1110);
+    EXPECT_EQ(pane->SelectedText().toStdString(), "two");
+    send(QEvent::MouseButtonPress, inTwo, 1200);
+    EXPECT_EQ(pane->SelectedText().toStdString(), "one two\n");
+    const QPointF inFour = pane->CharacterRect(17).topLeft() + QPointF(1, 2);
+    QMouseEvent move(QEvent::MouseMove, inFour, view->mapToGlobal(inFour), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    send(QEvent::MouseButtonRelease, inFour, 1300);
+    EXPECT_EQ(pane->SelectedText().toStdString(), "one two\nthree\nfour");
+    // Too late for a triple click: a plain click, on the word selected.
+    send(QEvent::MouseButtonDblClick, inTwo, 2000);
+    send(QEvent::MouseButtonRelease, inTwo, 2010);
+    const ulong late = 2000 + static_cast<ulong>(QApplication::doubleClickInterval());
+    send(QEvent::MouseButtonPress, inTwo, late);
+    send(QEvent::MouseButtonRelease, inTwo, late + 10);
+    EXPECT_FALSE(pane->HasSelection());
+    EXPECT_EQ(pane->Caret(), 5u);
+}
+
+// Held past the bottom edge, a selection goes on growing and the view
+// scrolling until the button is let go.
+TEST_F(PaneEditor, SelectionDraggedPastTheEdgeKeepsScrolling) {
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "line\r\n";
+    Set(text, 0, 0);
+    QWidget *view = pane->viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(5, 5));
+    const QPointF below(5, view->height() + 20);
+    QMouseEvent move(QEvent::MouseMove, below, view->mapToGlobal(below), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    const int first = pane->verticalScrollBar()->value();
+    QTRY_VERIFY_WITH_TIMEOUT(pane->verticalScrollBar()->value() > first + 3, 5000);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, below.toPoint());
+    const int released = pane->verticalScrollBar()->value();
+    QTest::qWait(200);
+    EXPECT_EQ(pane->verticalScrollBar()->value(), released);
+    EXPECT_EQ(pane->SelectionStart(), 0u);
+    EXPECT_GT(pane->SelectionEnd(), pane->Buffer().LineStart(static_cast<size_t>(released)));
+}
+
+// Selected text dragged elsewhere in the pane moves there as one step.
+TEST_F(PaneEditor, SelectionMovesWithinThePaneAsOneStep) {
+    const std::string text = "abc def\r\nghi";
+    const struct {
+        size_t anchor, caret, to;
+        std::string result;
+        size_t selectedFrom;
+    } rows[] = {
+        {0, 4, 12, "def\r\nghiabc ", 8}, // forwards, to the end
+        {9, 12, 0, "ghiabc def\r\n", 0}, // backwards, to the start
+        {4, 7, 9, "abc \r\ndefghi", 6},  // across a line break
+        {0, 4, 2, text, 0},              // into itself: nothing moves
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.result);
+        Set(text, row.anchor, row.caret);
+        const std::string selected = pane->SelectedText().toStdString();
+        pane->MoveSelectionTo(row.to);
+        EXPECT_EQ(Text(), row.result);
+        EXPECT_EQ(pane->SelectionStart(), row.selectedFrom);
+        EXPECT_EQ(pane->SelectedText().toStdString(), selected);
+        if (row.result != text) {
+            pane->Undo();
+            EXPECT_EQ(Text(), text);
+        }
+    }
+    Set(text, 0, 4);
+    pane->SetReadOnly(true);
+    pane->MoveSelectionTo(12);
+    EXPECT_EQ(Text(), text);
+}
+
 // Lines too long to lay out are measured character by character; either
 // way, a click finds the character that is drawn there.
 TEST_F(PaneEditor, ClicksFindTheCharacterDrawnThereOnShortAndLongLines) {
