@@ -230,18 +230,28 @@ int FastPass(const std::string &playlist, const std::string &list) {
     return 0;
 }
 
+// A window of the main window's size with one pane of the list pane's size
+// and scroll bars, without the pane's limits: the widget's own cost.
+struct PaneLikeTheProgram {
+    PaneLikeTheProgram() {
+        form.SetBounds(0, 0, 680, 535);
+        pane.SetParent(&form);
+        pane.SetScrollBars(TScrollStyle::ssBoth);
+        pane.SetBounds(392, 8, 273, 409);
+        pane.SetMaxCapacity(std::numeric_limits<int>::max());
+        pane.SetMaxLineBreaks(std::numeric_limits<int>::max());
+    }
+    TForm form{nullptr};
+    TMemo pane{&form};
+};
+
 // How long one key takes in a pane holding `text`, with the caret at
 // `caret`: the key sent to the pane and the window painted again, the
 // slowest of a run of keys, in milliseconds.
 double SlowestKey(const std::string &text, size_t caret) {
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 680, 535);
-    TMemo pane(&form);
-    pane.SetParent(&form);
-    pane.SetScrollBars(TScrollStyle::ssBoth);
-    pane.SetBounds(392, 8, 273, 409);
-    pane.SetMaxCapacity(std::numeric_limits<int>::max());
-    pane.SetMaxLineBreaks(std::numeric_limits<int>::max());
+    PaneLikeTheProgram panes;
+    TForm &form = panes.form;
+    TMemo &pane = panes.pane;
     pane.Lines->Text = AnsiString(text);
     form.Show();
     auto *widget = static_cast<PaneWidget *>(pane.Widget());
@@ -302,15 +312,9 @@ int PaneCost(const std::string &path) {
     TApplication application;
     Application = &application;
     application.Initialize();
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 680, 535);
-    TMemo pane(&form);
-    pane.SetParent(&form);
-    pane.SetScrollBars(TScrollStyle::ssBoth);
-    pane.SetBounds(0, 8, 273, 409);
-    // The widget's own cost, whatever the pane's limits.
-    pane.SetMaxCapacity(std::numeric_limits<int>::max());
-    pane.SetMaxLineBreaks(std::numeric_limits<int>::max());
+    PaneLikeTheProgram panes;
+    TForm &form = panes.form;
+    TMemo &pane = panes.pane;
     form.Show();
     Paint(&form);
     const long base = StatusKilobytes("VmRSS:");
