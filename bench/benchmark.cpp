@@ -10,14 +10,14 @@
 //
 // Each measurement runs in a process of its own, so that its peak memory
 // is its own.
-#include "DialogHost.h"
 #include "List.h"
 #include "O_Programie.h"
 #include "Pytanko.h"
-#include "TApplication.h"
-#include "TForm.h"
-#include "TMemo.h"
-#include "qt/PaneWidget.h"
+#include "platform/DialogHost.h"
+#include "platform/TApplication.h"
+#include "platform/TForm.h"
+#include "platform/controls/TMemo.h"
+#include "platform/qt/PaneWidget.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "TApplication.h"
+#include "platform/TApplication.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -3,20 +3,20 @@
 // The layout reader: any text as a stored window layout is read and put
 // onto a window; it gives a window or a clear EReadError, and nothing else
 // may come out of it: no crash, no hang, no other exception.
-#include "Exceptions.h"
-#include "FormReader.h"
 #include "Offscreen.h"
-#include "TButton.h"
-#include "TCSpinEdit.h"
-#include "TEdit.h"
-#include "TFileDialog.h"
-#include "TForm.h"
-#include "TGroupBox.h"
-#include "TImage.h"
-#include "TLabel.h"
-#include "TMemo.h"
-#include "TProgressBar.h"
-#include "TRadioButton.h"
+#include "platform/Exceptions.h"
+#include "platform/TForm.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TCSpinEdit.h"
+#include "platform/controls/TEdit.h"
+#include "platform/controls/TFileDialog.h"
+#include "platform/controls/TGroupBox.h"
+#include "platform/controls/TImage.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TMemo.h"
+#include "platform/controls/TProgressBar.h"
+#include "platform/controls/TRadioButton.h"
+#include "platform/layouts/FormReader.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -4,12 +4,12 @@
 // Load, then Convert with a start number; the list pane must hold exactly
 // what a plain model of the scan gives, and the program must say it is done.
 // (playlist_scan_unit runs the scan alone, many times faster.)
-#include "DialogHost.h"
 #include "List.h"
 #include "O_Programie.h"
 #include "Offscreen.h"
 #include "Pytanko.h"
 #include "ScanModel.h"
+#include "platform/DialogHost.h"
 
 #include <QCoreApplication>
 #include <cstdint>

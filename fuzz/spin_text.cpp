@@ -6,10 +6,10 @@
 //
 // Input: the first byte is the decimal separator, the rest the text.
 #include "Offscreen.h"
-#include "SpinText.h"
-#include "TCSpinEdit.h"
-#include "TForm.h"
-#include "qt/ScreenText.h"
+#include "platform/TForm.h"
+#include "platform/controls/TCSpinEdit.h"
+#include "platform/qt/ScreenText.h"
+#include "platform/text/SpinText.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "AnsiString.h"
+#include "platform/text/AnsiString.h"
 
 // A modal box with the text, the application's title and one OK button,
 // centred on the screen; the program's application answers it.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 EFOpenError EFOpenError::ForFile(const AnsiString &fileName) {
     return EFOpenError(AnsiString("Cannot open file ") + fileName);

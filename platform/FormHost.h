@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "DialogHost.h"
-#include "TObject.h"
+#include "platform/DialogHost.h"
+#include "platform/TObject.h"
 
 class TComponent;
 class TForm;

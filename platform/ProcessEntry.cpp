@@ -3,8 +3,8 @@
 // The process entry: it makes the application object, runs the program's
 // entry point and then destroys the application object with its windows,
 // while the toolkit is still whole.
-#include "ProgramEntry.h"
-#include "TApplication.h"
+#include "platform/ProgramEntry.h"
+#include "platform/TApplication.h"
 
 namespace {
 char noCommandLine[] = "";

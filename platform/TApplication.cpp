@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "TApplication.h"
+#include "platform/TApplication.h"
 
-#include "Dialogs.h"
-#include "TForm.h"
-#include "qt/Accessibility.h"
-#include "qt/Look.h"
-#include "qt/QtTexts.h"
-#include "qt/ScreenDialogs.h"
-#include "qt/ScreenText.h"
+#include "platform/Dialogs.h"
+#include "platform/TForm.h"
+#include "platform/qt/Accessibility.h"
+#include "platform/qt/Look.h"
+#include "platform/qt/QtTexts.h"
+#include "platform/qt/ScreenDialogs.h"
+#include "platform/qt/ScreenText.h"
 
 #include <QApplication>
 #include <QGuiApplication>

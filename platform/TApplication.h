@@ -2,10 +2,10 @@
 
 #pragma once
 
-#include "Exceptions.h"
-#include "FormHost.h"
-#include "Property.h"
-#include "TComponent.h"
+#include "platform/Exceptions.h"
+#include "platform/FormHost.h"
+#include "platform/Property.h"
+#include "platform/TComponent.h"
 
 #include <new>
 

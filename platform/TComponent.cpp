@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "TComponent.h"
+#include "platform/TComponent.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "AnsiString.h"
-#include "TObject.h"
+#include "platform/TObject.h"
+#include "platform/text/AnsiString.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "TControl.h"
+#include "platform/TControl.h"
 
-#include "PropertyTable.h"
-#include "TWinControl.h"
-#include "qt/Look.h"
-#include "qt/ScreenText.h"
-#include "qt/WidgetRect.h"
+#include "platform/TWinControl.h"
+#include "platform/layouts/PropertyTable.h"
+#include "platform/qt/Look.h"
+#include "platform/qt/ScreenText.h"
+#include "platform/qt/WidgetRect.h"
 
 #include <QWidget>
 

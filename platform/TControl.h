@@ -2,9 +2,9 @@
 
 #pragma once
 
-#include "Property.h"
-#include "TComponent.h"
-#include "TFont.h"
+#include "platform/Property.h"
+#include "platform/TComponent.h"
+#include "platform/TFont.h"
 
 class PropertyTable;
 class QWidget;

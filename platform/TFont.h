@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "AnsiString.h"
+#include "platform/text/AnsiString.h"
 
 using TColor = int; // 0x00BBGGRR
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "TForm.h"
+#include "platform/TForm.h"
 
-#include "FormReader.h"
-#include "PropertyTable.h"
-#include "qt/FormWidget.h"
-#include "qt/Look.h"
-#include "qt/ScreenText.h"
-#include "qt/TaskBar.h"
-#include "qt/WidgetRect.h"
+#include "platform/layouts/FormReader.h"
+#include "platform/layouts/PropertyTable.h"
+#include "platform/qt/FormWidget.h"
+#include "platform/qt/Look.h"
+#include "platform/qt/ScreenText.h"
+#include "platform/qt/TaskBar.h"
+#include "platform/qt/WidgetRect.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,9 +2,9 @@
 
 #pragma once
 
-#include "FormHost.h"
-#include "Published.h"
-#include "TWinControl.h"
+#include "platform/FormHost.h"
+#include "platform/TWinControl.h"
+#include "platform/layouts/Published.h"
 
 #include <vector>
 

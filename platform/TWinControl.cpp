@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "TWinControl.h"
+#include "platform/TWinControl.h"
 
 #include <algorithm>
 

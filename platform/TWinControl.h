@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "TControl.h"
+#include "platform/TControl.h"
 
 #include <vector>
 

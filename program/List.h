@@ -2,12 +2,12 @@
 
 #pragma once
 
-#include "TButton.h"
-#include "TEdit.h"
-#include "TFileDialog.h"
-#include "TForm.h"
-#include "TMemo.h"
-#include "TProgressBar.h"
+#include "platform/TForm.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TEdit.h"
+#include "platform/controls/TFileDialog.h"
+#include "platform/controls/TMemo.h"
+#include "platform/controls/TProgressBar.h"
 
 // The main window: the playlist on the left, the list on the right, and the
 // commands between them.

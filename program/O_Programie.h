@@ -2,11 +2,11 @@
 
 #pragma once
 
-#include "TButton.h"
-#include "TForm.h"
-#include "TGroupBox.h"
-#include "TImage.h"
-#include "TLabel.h"
+#include "platform/TForm.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TGroupBox.h"
+#include "platform/controls/TImage.h"
+#include "platform/controls/TLabel.h"
 
 // The about window: the program's and the maker's logos, the program's
 // name, version and author.

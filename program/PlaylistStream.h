@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "AnsiString.h"
-#include "FileContents.h"
+#include "platform/files/FileContents.h"
+#include "platform/text/AnsiString.h"
 
 #include <memory>
 #include <vector>

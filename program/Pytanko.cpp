@@ -2,10 +2,10 @@
 
 #include "Pytanko.h"
 
-#include "Dialogs.h"
-#include "Exceptions.h"
 #include "List.h"
 #include "PlaylistStream.h"
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
 
 TForm3 *Form3;
 

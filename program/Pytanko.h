@@ -3,11 +3,11 @@
 #pragma once
 
 #include "PlaylistScan.h"
-#include "TButton.h"
-#include "TCSpinEdit.h"
-#include "TForm.h"
-#include "TLabel.h"
-#include "TRadioButton.h"
+#include "platform/TForm.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TCSpinEdit.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TRadioButton.h"
 
 // The conversion options window. Its OK runs the playlist scan, which turns
 // the loaded playlist into numbered lines in the main window's list pane.

@@ -12,10 +12,10 @@
 // copy made in the build (the about window's, with its pictures put in,
 // which keeps the source's line numbers). The window class comes from the
 // layout's first line. No window is made, so no display is needed.
-#include "FormReader.h"
 #include "List.h"
 #include "O_Programie.h"
 #include "Pytanko.h"
+#include "platform/layouts/FormReader.h"
 
 #include <exception>
 #include <fstream>

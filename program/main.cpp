@@ -2,9 +2,9 @@
 
 #include "List.h"
 #include "O_Programie.h"
-#include "ProgramEntry.h"
 #include "Pytanko.h"
-#include "TApplication.h"
+#include "platform/ProgramEntry.h"
+#include "platform/TApplication.h"
 
 int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {

@@ -5,7 +5,7 @@
 #include "List.h"
 #include "O_Programie.h"
 #include "Pytanko.h"
-#include "TApplication.h"
+#include "platform/TApplication.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/Accessibility.h"
+#include "platform/qt/Accessibility.h"
 
-#include "TForm.h"
-#include "qt/FormWidget.h"
-#include "qt/PaneAccessible.h"
-#include "qt/PaneWidget.h"
-#include "qt/PictureWidget.h"
-#include "qt/SpinWidget.h"
+#include "platform/TForm.h"
+#include "platform/qt/FormWidget.h"
+#include "platform/qt/PaneAccessible.h"
+#include "platform/qt/PaneWidget.h"
+#include "platform/qt/PictureWidget.h"
+#include "platform/qt/SpinWidget.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

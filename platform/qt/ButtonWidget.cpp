@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/ButtonWidget.h"
+#include "platform/qt/ButtonWidget.h"
 
 #include <QKeyEvent>
 

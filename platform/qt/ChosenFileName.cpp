@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/ChosenFileName.h"
+#include "platform/qt/ChosenFileName.h"
 
-#include "FileNames.h"
-#include "qt/ScreenText.h"
+#include "platform/files/FileNames.h"
+#include "platform/qt/ScreenText.h"
 
 #include <QFile>
 #include <dirent.h>

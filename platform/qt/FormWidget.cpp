@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/FormWidget.h"
+#include "platform/qt/FormWidget.h"
 
-#include "TForm.h"
+#include "platform/TForm.h"
 
 #include <QCloseEvent>
 

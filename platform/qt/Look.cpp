@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/Look.h"
+#include "platform/qt/Look.h"
 
-#include "qt/ScreenText.h"
+#include "platform/qt/ScreenText.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "TFont.h"
+#include "platform/TFont.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/PaneAccessible.h"
+#include "platform/qt/PaneAccessible.h"
 
-#include "qt/PaneWidget.h"
+#include "platform/qt/PaneWidget.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The pane's keys, edits, history, clipboard and menu.
-#include "qt/PaneWidget.h"
+#include "platform/qt/PaneWidget.h"
 
-#include "Cp1250.h"
+#include "platform/text/Cp1250.h"
 
 #include <QAccessible>
 #include <QApplication>

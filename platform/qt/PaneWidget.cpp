@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/PaneWidget.h"
+#include "platform/qt/PaneWidget.h"
 
-#include "Cp1250.h"
+#include "platform/text/Cp1250.h"
 
 #include <QAccessible>
 #include <QApplication>

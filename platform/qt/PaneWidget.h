@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "qt/PaneBuffer.h"
+#include "platform/qt/PaneBuffer.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>

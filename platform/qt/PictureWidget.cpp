@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/PictureWidget.h"
+#include "platform/qt/PictureWidget.h"
 
 #include <QPainter>
 

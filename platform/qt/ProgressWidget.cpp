@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/ProgressWidget.h"
+#include "platform/qt/ProgressWidget.h"
 
 #include <QPainter>
 #include <QStyle>

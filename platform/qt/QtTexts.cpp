@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/QtTexts.h"
+#include "platform/qt/QtTexts.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/ScreenDialogs.h"
+#include "platform/qt/ScreenDialogs.h"
 
-#include "qt/ChosenFileName.h"
-#include "qt/ScreenText.h"
+#include "platform/qt/ChosenFileName.h"
+#include "platform/qt/ScreenText.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

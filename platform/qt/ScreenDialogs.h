@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "DialogHost.h"
+#include "platform/DialogHost.h"
 
 // The real message boxes and file dialogs, which the user answers.
 DialogHost &ScreenDialogs();

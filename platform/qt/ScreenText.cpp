@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/ScreenText.h"
+#include "platform/qt/ScreenText.h"
 
-#include "Cp1250.h"
+#include "platform/text/Cp1250.h"
 
 QString ToScreen(std::string_view bytes) {
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);

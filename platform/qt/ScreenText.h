@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnsiString.h"
+#include "platform/text/AnsiString.h"
 
 #include <QString>
 

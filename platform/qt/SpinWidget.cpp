@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/SpinWidget.h"
+#include "platform/qt/SpinWidget.h"
 
-#include "RepeatTimer.h"
-#include "SpinText.h"
-#include "TFont.h"
-#include "qt/Look.h"
-#include "qt/ScreenText.h"
+#include "platform/TFont.h"
+#include "platform/qt/Look.h"
+#include "platform/qt/RepeatTimer.h"
+#include "platform/qt/ScreenText.h"
+#include "platform/text/SpinText.h"
 
 #include <QApplication>
 #include <QKeyEvent>

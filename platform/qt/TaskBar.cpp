@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/TaskBar.h"
+#include "platform/qt/TaskBar.h"
 
 #include <QGuiApplication>
 #include <QWidget>

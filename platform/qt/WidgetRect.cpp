@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/WidgetRect.h"
+#include "platform/qt/WidgetRect.h"
 
 #include <QWidget>
 #include <algorithm>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "AnsiString.h"
+#include "platform/text/AnsiString.h"
 #include "Qt.h"
-#include "TEdit.h"
-#include "TForm.h"
-#include "TMemo.h"
 #include "TestApplication.h"
-#include "qt/ScreenText.h"
+#include "platform/TForm.h"
+#include "platform/controls/TEdit.h"
+#include "platform/controls/TMemo.h"
+#include "platform/qt/ScreenText.h"
 
 #include <gtest/gtest.h>
 

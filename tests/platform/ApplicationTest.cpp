@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "Dialogs.h"
 #include "FakeDialogs.h"
 #include "ModalAnswer.h"
 #include "Qt.h"
-#include "TApplication.h"
-#include "TButton.h"
-#include "TForm.h"
 #include "TestApplication.h"
+#include "platform/Dialogs.h"
+#include "platform/TApplication.h"
+#include "platform/TForm.h"
+#include "platform/controls/TButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,13 +4,13 @@
 // captions do, whatever the user's locale (the file dialogs and the panes'
 // right-click menu), and the windows name the program's menu entry.
 #include "ModalAnswer.h"
-#include "TFileDialog.h"
-#include "TForm.h"
-#include "TMemo.h"
 #include "TempFolder.h"
 #include "TestApplication.h"
-#include "qt/PaneWidget.h"
-#include "qt/QtTexts.h"
+#include "platform/TForm.h"
+#include "platform/controls/TFileDialog.h"
+#include "platform/controls/TMemo.h"
+#include "platform/qt/PaneWidget.h"
+#include "platform/qt/QtTexts.h"
 
 #include <QAbstractButton>
 #include <QAction>

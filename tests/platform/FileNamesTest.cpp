@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "FileNames.h"
+#include "platform/files/FileNames.h"
 #include "TempFolder.h"
-#include "qt/ChosenFileName.h"
-#include "qt/ScreenText.h"
+#include "platform/qt/ChosenFileName.h"
+#include "platform/qt/ScreenText.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -3,10 +3,10 @@
 // Saving over an existing file keeps what the file is, and a failure keeps
 // what it held. The cases about owners and permissions run as another user
 // in a child process, so that they run as root (in CI) too.
-#include "FileSaving.h"
-#include "Exceptions.h"
+#include "platform/files/FileSaving.h"
 #include "OtherUser.h"
 #include "TempFolder.h"
+#include "platform/Exceptions.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -3,15 +3,15 @@
 // Windows and their controls reach the application that hosts them, with
 // no program-wide application set: two applications side by side each get
 // their own windows' events, failures and dialogs.
-#include "Dialogs.h"
 #include "FakeDialogs.h"
 #include "ModalAnswer.h"
-#include "TApplication.h"
-#include "TButton.h"
-#include "TFileDialog.h"
-#include "TForm.h"
-#include "TRadioButton.h"
 #include "TestApplication.h"
+#include "platform/Dialogs.h"
+#include "platform/TApplication.h"
+#include "platform/TForm.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TFileDialog.h"
+#include "platform/controls/TRadioButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>

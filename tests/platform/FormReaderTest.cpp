@@ -1,12 +1,12 @@
-#include "FormReader.h"
-#include "ComponentClasses.h"
-#include "Exceptions.h"
-#include "TButton.h"
-#include "TEdit.h"
-#include "TFileDialog.h"
-#include "TForm.h"
-#include "TMemo.h"
+#include "platform/layouts/FormReader.h"
 #include "TestApplication.h"
+#include "platform/Exceptions.h"
+#include "platform/TForm.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TEdit.h"
+#include "platform/controls/TFileDialog.h"
+#include "platform/controls/TMemo.h"
+#include "platform/layouts/ComponentClasses.h"
 
 #include <QWidget>
 #include <functional>
@@ -280,6 +280,17 @@ TEST(ComponentClassFits, AsACastOfAComponentOfTheClass) {
         EXPECT_EQ(Fits<TButton>(*cls), dynamic_cast<TButton *>(made) != nullptr);
         EXPECT_EQ(Fits<TEdit>(*cls), dynamic_cast<TEdit *>(made) != nullptr);
     }
+}
+
+// The controls register themselves as the process starts; a second class
+// under a name already taken would make that name mean two things.
+TEST(ComponentClassRegistry, RefusesANameTakenTwice) {
+    const ComponentClass *button = FindComponentClass("TButton");
+    ASSERT_NE(button, nullptr);
+    ComponentClass other = DescribeComponentClass<TEdit>("TButton", false);
+    EXPECT_THROW(RegisterComponentClass(other), std::logic_error);
+    EXPECT_EQ(FindComponentClass("TButton"), button);
+    EXPECT_EQ(FindComponentClass("TWidget"), nullptr);
 }
 
 // A name listed twice would bind only one of the two members; whatever the

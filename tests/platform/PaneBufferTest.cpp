@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "qt/PaneBuffer.h"
+#include "platform/qt/PaneBuffer.h"
 
 #include <gtest/gtest.h>
 

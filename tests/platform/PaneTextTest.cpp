@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "Exceptions.h"
 #include "Qt.h"
-#include "TForm.h"
-#include "TMemo.h"
 #include "TestApplication.h"
-#include "qt/PaneWidget.h"
+#include "platform/Exceptions.h"
+#include "platform/TForm.h"
+#include "platform/controls/TMemo.h"
+#include "platform/qt/PaneWidget.h"
 
 #include <gtest/gtest.h>
 

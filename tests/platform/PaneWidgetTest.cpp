@@ -2,11 +2,11 @@
 
 // The pane's editor as a person uses it: keys, mouse, history, clipboard,
 // menu, input methods and screen readers, on texts with CR LF breaks.
-#include "qt/PaneWidget.h"
+#include "platform/qt/PaneWidget.h"
 #include "Qt.h"
-#include "TForm.h"
-#include "TMemo.h"
 #include "TestApplication.h"
+#include "platform/TForm.h"
+#include "platform/controls/TMemo.h"
 
 #include <QAccessible>
 #include <QAction>

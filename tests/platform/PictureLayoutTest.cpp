@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "Exceptions.h"
-#include "FormReader.h"
-#include "TForm.h"
-#include "TGroupBox.h"
-#include "TImage.h"
 #include "TestApplication.h"
-#include "qt/PictureWidget.h"
+#include "platform/Exceptions.h"
+#include "platform/TForm.h"
+#include "platform/controls/TGroupBox.h"
+#include "platform/controls/TImage.h"
+#include "platform/layouts/FormReader.h"
+#include "platform/qt/PictureWidget.h"
 
 #include <QBuffer>
 #include <QGroupBox>

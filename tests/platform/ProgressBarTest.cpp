@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "TProgressBar.h"
 #include "TestApplication.h"
+#include "platform/controls/TProgressBar.h"
 
 #include <QImage>
 #include <QPalette>

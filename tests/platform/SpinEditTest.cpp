@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "Qt.h"
-#include "RepeatTimer.h"
-#include "TCSpinEdit.h"
-#include "TEdit.h"
-#include "TForm.h"
 #include "TestApplication.h"
-#include "qt/SpinWidget.h"
+#include "platform/TForm.h"
+#include "platform/controls/TCSpinEdit.h"
+#include "platform/controls/TEdit.h"
+#include "platform/qt/RepeatTimer.h"
+#include "platform/qt/SpinWidget.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "SpinText.h"
+#include "platform/text/SpinText.h"
 
 #include <gtest/gtest.h>
 

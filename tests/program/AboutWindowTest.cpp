@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "FormReader.h"
 #include "List.h"
 #include "O_Programie.h"
 #include "ProgramWindows.h"
 #include "Qt.h"
-#include "qt/PictureWidget.h"
+#include "platform/layouts/FormReader.h"
+#include "platform/qt/PictureWidget.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -5,7 +5,7 @@
 #include "ProgramWindows.h"
 #include "Pytanko.h"
 #include "TempFolder.h"
-#include "qt/PaneWidget.h"
+#include "platform/qt/PaneWidget.h"
 
 #include <cstdio>
 #include <fstream>

@@ -5,8 +5,8 @@
 #include "ProgramWindows.h"
 #include "Pytanko.h"
 #include "Qt.h"
-#include "qt/PaneWidget.h"
-#include "qt/ScreenText.h"
+#include "platform/qt/PaneWidget.h"
+#include "platform/qt/ScreenText.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -2,7 +2,6 @@
 
 // The file dialogs as the user meets them: Qt's own dialog, a name typed
 // into its file-name field, Enter.
-#include "FileNames.h"
 #include "List.h"
 #include "ModalAnswer.h"
 #include "O_Programie.h"
@@ -10,6 +9,7 @@
 #include "Qt.h"
 #include "TempFolder.h"
 #include "TestApplication.h"
+#include "platform/files/FileNames.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>

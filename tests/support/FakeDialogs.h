@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "DialogHost.h"
-#include "TApplication.h"
+#include "platform/DialogHost.h"
+#include "platform/TApplication.h"
 
 #include <deque>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "TApplication.h"
+#include "platform/TApplication.h"
 
 // A fresh application object for one test; its windows are destroyed with
 // it. The layer needs nothing more: the windows it creates have it as their

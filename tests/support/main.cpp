@@ -3,7 +3,7 @@
 // Every test runs without a display, on Qt's offscreen platform, under one
 // toolkit instance that the first application object makes.
 #include "OpenWindows.h"
-#include "TApplication.h"
+#include "platform/TApplication.h"
 
 #include <QString>
 #include <QtGlobal>

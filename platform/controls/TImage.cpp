@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "platform/controls/TImage.h"
+
+#include "platform/layouts/PropertyTable.h"
+#include "platform/qt/PictureWidget.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+std::uint64_t LittleEndian(const std::string &bytes, size_t at, int count) {
+    std::uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+std::uint64_t BigEndian16(const std::string &bytes, size_t at) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at])) << 8 |
+           static_cast<unsigned char>(bytes[at + 1]);
+}
+
+// Whether a JPEG's data reaches its end-of-image marker. Segments are
+// stepped over by their lengths, as the marker's two bytes may stand inside
+// one (a thumbnail's own end, say); in the compressed data they cannot.
+// Whatever follows the marker is not the picture's: cameras and editors
+// often leave bytes there.
+bool JpegReachesItsEnd(const std::string &bytes) {
+    size_t at = 2; // past the start-of-image marker
+    while (at + 1 < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[at]) != 0xFF) {
+            ++at; // compressed data, or stray bytes the reader steps over too
+            continue;
+        }
+        const auto code = static_cast<unsigned char>(bytes[at + 1]);
+        if (code == 0xD9)
+            return true;
+        if (code == 0xFF) { // fill before a marker
+            ++at;
+            continue;
+        }
+        // A stuffed zero byte, a restart marker or a marker that stands alone.
+        if (code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD8)) {
+            at += 2;
+            continue;
+        }
+        if (at + 3 >= bytes.size())
+            return false;
+        const std::uint64_t length = BigEndian16(bytes, at + 2);
+        if (length < 2)
+            return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
+// The readers fill whatever is missing from a cut-off bitmap or JPEG with
+// grey and call it a success; a picture with a missing part must not pass.
+bool Complete(const QByteArray &format, const std::string &bytes) {
+    if (format == "jpeg")
+        return JpegReachesItsEnd(bytes);
+    if (format != "bmp" || bytes.size() < 54 || LittleEndian(bytes, 14, 4) < 40)
+        return true;
+    const std::uint64_t compression = LittleEndian(bytes, 30, 4);
+    if (compression != 0 && compression != 3) // run-length data has no fixed length
+        return true;
+    const std::uint64_t width = LittleEndian(bytes, 18, 4);
+    const auto height = static_cast<std::int32_t>(LittleEndian(bytes, 22, 4));
+    const std::uint64_t bits = LittleEndian(bytes, 28, 2);
+    const std::uint64_t rowBytes = (width * bits + 31) / 32 * 4;
+    if (rowBytes > bytes.size()) // and the product below cannot overflow
+        return false;
+    const std::uint64_t rows = static_cast<std::uint64_t>(std::abs(static_cast<long long>(height)));
+    return LittleEndian(bytes, 10, 4) + rowBytes * rows <= bytes.size();
+}
+
+} // namespace
+
+TImage::TImage(TComponent *Owner) : TControl(Owner, new PictureWidget) {}
+
+const PropertyTable &TImage::Properties() {
+    static const PropertyTable table(
+        &TControl::Properties(),
+        {
+            BoolProperty("AutoSize", &TImage::SetAutoSize),
+            {"Picture.Data",
+             [](TComponent &c, const FormValue &v, const HandlerResolver &) {
+                 try {
+                     static_cast<TImage &>(c).LoadPictureData(v.AsBinary());
+                 } catch (const EInvalidGraphic &error) {
+                     throw EReadErrorAt(v.line, error.Message.Bytes());
+                 }
+             }},
+        });
+    return table;
+}
+
+void TImage::LoadPictureData(const std::string &bytes) {
+    QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        throw EInvalidGraphic(
+            AnsiString("the picture cannot be read: " + reader.errorString().toStdString()));
+    if (!Complete(format, bytes))
+        throw EInvalidGraphic("the picture's data ends too early");
+    static_cast<PictureWidget *>(Widget())->SetPicture(picture);
+    SetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
+}
+
+void TImage::SetAutoSize(bool value) {
+    autoSize_ = value;
+    SetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
+}
+
+void TImage::SetBounds(int left, int top, int width, int height) {
+    const QImage &picture = static_cast<PictureWidget *>(Widget())->Picture();
+    if (autoSize_ && !picture.isNull()) {
+        width = picture.width();
+        height = picture.height();
+    }
+    TControl::SetBounds(left, top, width, height);
+}

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "platform/controls/TLabel.h"
+
+#include "platform/layouts/PropertyTable.h"
+#include "platform/qt/ScreenText.h"
+
+#include <QLabel>
+
+TLabel::TLabel(TComponent *Owner) : TControl(Owner, new QLabel) {
+    static_cast<QLabel *>(Widget())->setTextFormat(Qt::PlainText);
+}
+
+const PropertyTable &TLabel::Properties() {
+    static const PropertyTable table(&TControl::Properties(),
+                                     {StringProperty("Caption", &TLabel::SetCaption),
+                                      BoolProperty("AutoSize", &TLabel::SetAutoSize)});
+    return table;
+}
+
+AnsiString TLabel::GetCaption() const {
+    return FromScreen(static_cast<QLabel *>(Widget())->text());
+}
+
+void TLabel::SetCaption(AnsiString value) {
+    static_cast<QLabel *>(Widget())->setText(ToScreen(value));
+    AdjustSize();
+}
+
+void TLabel::SetAutoSize(bool value) {
+    autoSize_ = value;
+    AdjustSize();
+}
+
+void TLabel::SetBounds(int left, int top, int width, int height) {
+    TControl::SetBounds(left, top, width, height);
+    AdjustSize();
+}
+
+void TLabel::ParentFontChanged() {
+    TControl::ParentFontChanged();
+    AdjustSize();
+}
+
+void TLabel::AdjustSize() {
+    if (!autoSize_)
+        return;
+    QWidget *label = Widget();
+    const QSize text = label->sizeHint();
+    if (label->size() != text)
+        label->setGeometry(label->x(), label->y(), text.width(), text.height());
+}

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "platform/TControl.h"
+
+#include <string>
+#include <string_view>
+
+class PaneBuffer;
+class TMemo;
+
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// A pane's text seen as lines.
+class TStrings : public TObject {
+  public:
+    explicit TStrings(TMemo *memo) : memo_(memo) {}
+
+    AnsiString GetText() const;
+    void SetText(AnsiString value);
+    // Lines ended by a line break, and a last line that is not empty.
+    int GetCount() const;
+
+    // The file as the text: "Cannot open file" when it cannot be read. The
+    // file is read only as far as the pane can show it.
+    void LoadFromFile(const AnsiString &FileName);
+    // The text, byte for byte, as the file's new content.
+    void SaveToFile(const AnsiString &FileName) const;
+
+    // The same as Text = Text + piece, at the cost of the piece alone.
+    void AppendText(const AnsiString &piece);
+
+    Property<TStrings, AnsiString, &TStrings::GetText, &TStrings::SetText> Text{this};
+    ReadOnlyProperty<TStrings, int, &TStrings::GetCount> Count{this};
+
+  private:
+    TMemo *memo_;
+};
+
+// A multi-line text pane that keeps its lines unwrapped, with CR LF line
+// breaks in the text the program reads and sets.
+//
+// The text lives in one place only, the widget's buffer, exactly as the
+// program reads it: Windows-1250 bytes with CR LF breaks, no lone CR or LF
+// and no NUL. Setting, loading and appending write into it, reading and
+// saving read from it, and what the user types changes it in place.
+class TMemo : public TControl {
+  public:
+    explicit TMemo(TComponent *Owner);
+    static const PropertyTable &Properties();
+
+    TStrings *const Lines = &lines_;
+
+    TScrollStyle GetScrollBars() const { return scrollBars_; }
+    // Which scroll bars the pane shows; its lines never wrap.
+    void SetScrollBars(TScrollStyle value);
+
+    // How many bytes the pane can hold; setting more fails.
+    int GetMaxCapacity() const { return maxCapacity_; }
+    void SetMaxCapacity(int value) { maxCapacity_ = value; }
+    // How many line breaks it can hold, however short its lines; setting
+    // more fails the same way.
+    int GetMaxLineBreaks() const { return maxLineBreaks_; }
+    void SetMaxLineBreaks(int value) { maxLineBreaks_ = value; }
+
+  private:
+    friend class TStrings;
+    AnsiString ReadText() const;
+    std::string_view CurrentText() const;
+    void WriteText(AnsiString value);
+    void Load(const AnsiString &fileName);
+    void Append(const AnsiString &piece);
+    int LineCount() const;
+    void CheckRoom(size_t length, size_t lineBreaks) const;
+    void Show(PaneBuffer text);
+
+    TStrings lines_{this};
+    TScrollStyle scrollBars_ = TScrollStyle::ssNone;
+    // Limits that a full pane cannot pass the machine's memory with.
+    static int DefaultCapacity();
+    static int DefaultLineBreaks();
+    int maxCapacity_ = DefaultCapacity();
+    int maxLineBreaks_ = DefaultLineBreaks();
+};

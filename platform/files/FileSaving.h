@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "platform/text/AnsiString.h"
+
+#include <string_view>
+
+// Replaces a file's content as trusted editors do: a failure never loses
+// the old content, and the file stays what it was.
+// - Normally a complete new file takes the old one's place, with its mode,
+//   owner, group, ACLs and extended attributes.
+// - Where a new file could not be that file (it has more names than one,
+//   its owner, group or attributes cannot be given to a new file) or cannot
+//   be made or renamed beside it (a read-only or sticky folder, a bind
+//   mount, no free inode), the file itself is rewritten, and what it held
+//   is put back if that fails.
+// - Symbolic links are followed; a link to nothing creates its target.
+// - A device or pipe is written as it is.
+// EFCreateError when the file cannot be made or opened for writing,
+// EWriteError when writing fails part-way.
+void WriteWholeFile(const AnsiString &fileName, std::string_view bytes);

@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "platform/layouts/FormText.h"
+
+#include "platform/Exceptions.h"
+#include "platform/text/Cp1250.h"
+#include "platform/text/HexDigit.h"
+
+#include <cctype>
+#include <limits>
+
+namespace {
+
+// Deeper nesting than any window needs is a fault, not a reason to recurse.
+constexpr int kMaxDepth = 32;
+
+[[noreturn]] void Fail(int line, const std::string &what) {
+    throw EReadErrorAt(line, what);
+}
+
+class Parser {
+  public:
+    explicit Parser(std::string_view text) : text_(text) {}
+
+    FormObject Document() {
+        FormObject root = Object(0);
+        SkipBlanks();
+        if (pos_ < text_.size())
+            Fail(line_, "text after the last end");
+        return root;
+    }
+
+  private:
+    FormObject Object(int depth) {
+        if (depth > kMaxDepth)
+            Fail(line_, "objects nested too deeply");
+        FormObject object;
+        object.line = line_;
+        ExpectWord("object");
+        object.name = Identifier();
+        Expect(':');
+        object.className = Identifier();
+        for (;;) {
+            SkipBlanks();
+            if (pos_ >= text_.size())
+                Fail(line_, "missing end of object " + object.name);
+            const size_t mark = pos_;
+            const int markLine = line_;
+            const std::string word = DottedIdentifier();
+            if (word == "end")
+                return object;
+            if (word == "object") {
+                pos_ = mark;
+                line_ = markLine;
+                object.children.push_back(Object(depth + 1));
+                continue;
+            }
+            FormProperty property;
+            property.name = word;
+            property.line = markLine;
+            Expect('=');
+            property.value = Value();
+            object.properties.push_back(std::move(property));
+        }
+    }
+
+    FormValue Value() {
+        SkipBlanks();
+        FormValue value;
+        value.line = line_;
+        const char c = Peek();
+        if (c == '\'') {
+            value.kind = FormValue::Kind::String;
+            value.text = Strings();
+        } else if (c == '[') {
+            value.kind = FormValue::Kind::Set;
+            value.items = Set();
+        } else if (c == '{') {
+            value.kind = FormValue::Kind::Binary;
+            value.text = Binary();
+        } else if (c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c))) {
+            value.kind = FormValue::Kind::Integer;
+            value.integer = Integer();
+        } else {
+            value.kind = FormValue::Kind::Identifier;
+            value.text = Identifier();
+        }
+        return value;
+    }
+
+    std::string Strings() {
+        std::string utf8 = QuotedString();
+        for (;;) {
+            SkipBlanks();
+            if (Peek() != '+')
+                break;
+            ++pos_;
+            SkipBlanks();
+            if (Peek() != '\'')
+                Fail(line_, "a string must follow +");
+            utf8 += QuotedString();
+        }
+        return cp1250::FromUtf8(
+            std::u8string_view(reinterpret_cast<const char8_t *>(utf8.data()), utf8.size()));
+    }
+
+    std::string QuotedString() {
+        Expect('\'');
+        std::string result;
+        for (;;) {
+            if (pos_ >= text_.size() || text_[pos_] == '\n')
+                Fail(line_, "unterminated string");
+            const char c = text_[pos_++];
+            if (c != '\'') {
+                result += c;
+                continue;
+            }
+            if (Peek() != '\'')
+                return result;
+            result += '\'';
+            ++pos_;
+        }
+    }
+
+    std::vector<std::string> Set() {
+        Expect('[');
+        std::vector<std::string> items;
+        SkipBlanks();
+        if (Peek() == ']') {
+            ++pos_;
+            return items;
+        }
+        for (;;) {
+            items.push_back(Identifier());
+            SkipBlanks();
+            const char c = Peek();
+            ++pos_;
+            if (c == ']')
+                return items;
+            if (c != ',')
+                Fail(line_, "expected , or ] in a set");
+        }
+    }
+
+    std::string Binary() {
+        Expect('{');
+        std::string bytes;
+        int high = -1;
+        for (;;) {
+            if (pos_ >= text_.size())
+                Fail(line_, "unterminated binary data");
+            const char c = text_[pos_++];
+            if (c == '}')
+                break;
+            if (c == '\n')
+                ++line_;
+            if (std::isspace(static_cast<unsigned char>(c)))
+                continue;
+            const int digit = HexDigit(c);
+            if (digit < 0)
+                Fail(line_, "invalid character in binary data");
+            if (high < 0) {
+                high = digit;
+            } else {
+                bytes += static_cast<char>(high * 16 + digit);
+                high = -1;
+            }
+        }
+        if (high >= 0)
+            Fail(line_, "odd number of hexadecimal digits");
+        return bytes;
+    }
+
+    std::int64_t Integer() {
+        bool negative = false;
+        if (Peek() == '-' || Peek() == '+') {
+            negative = text_[pos_] == '-';
+            ++pos_;
+        }
+        if (!std::isdigit(static_cast<unsigned char>(Peek())))
+            Fail(line_, "expected a number");
+        std::int64_t value = 0;
+        while (std::isdigit(static_cast<unsigned char>(Peek()))) {
+            value = value * 10 + (text_[pos_++] - '0');
+            if (value > std::numeric_limits<std::int32_t>::max() + std::int64_t{1})
+                Fail(line_, "number out of range");
+        }
+        if (std::isalpha(static_cast<unsigned char>(Peek())))
+            Fail(line_, "expected a number");
+        return negative ? -value : value;
+    }
+
+    std::string DottedIdentifier() {
+        std::string name = Identifier();
+        while (Peek() == '.') {
+            ++pos_;
+            name += '.';
+            name += Identifier();
+        }
+        return name;
+    }
+
+    std::string Identifier() {
+        SkipBlanks();
+        const size_t start = pos_;
+        while (pos_ < text_.size() && IsNameChar(text_[pos_], pos_ == start))
+            ++pos_;
+        if (pos_ == start)
+            Fail(line_, "expected a name");
+        return std::string(text_.substr(start, pos_ - start));
+    }
+
+    void ExpectWord(std::string_view word) {
+        if (Identifier() != word)
+            Fail(line_, "expected " + std::string(word));
+    }
+
+    void Expect(char c) {
+        SkipBlanks();
+        if (Peek() != c)
+            Fail(line_, std::string("expected ") + c);
+        ++pos_;
+    }
+
+    char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+
+    void SkipBlanks() {
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c == '\n')
+                ++line_;
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                return;
+            ++pos_;
+        }
+    }
+
+    static bool IsNameChar(char c, bool first) {
+        const auto u = static_cast<unsigned char>(c);
+        return std::isalpha(u) || c == '_' || (!first && std::isdigit(u));
+    }
+
+    std::string_view text_;
+    size_t pos_ = 0;
+    int line_ = 1;
+};
+
+[[noreturn]] void WrongKind(int line, const char *expected) {
+    Fail(line, std::string("expected ") + expected);
+}
+
+} // namespace
+
+int FormValue::AsInteger() const {
+    if (kind != Kind::Integer)
+        WrongKind(line, "a whole number");
+    // The text reads one past the largest int, for the smallest one's sake.
+    if (integer > std::numeric_limits<std::int32_t>::max() ||
+        integer < std::numeric_limits<std::int32_t>::min())
+        Fail(line, "number out of range");
+    return static_cast<int>(integer);
+}
+
+bool FormValue::AsBoolean() const {
+    if (kind == Kind::Identifier && (text == "True" || text == "False"))
+        return text == "True";
+    WrongKind(line, "True or False");
+}
+
+const std::string &FormValue::AsString() const {
+    if (kind != Kind::String)
+        WrongKind(line, "a string");
+    return text;
+}
+
+const std::string &FormValue::AsIdentifier() const {
+    if (kind != Kind::Identifier)
+        WrongKind(line, "a name");
+    return text;
+}
+
+const std::vector<std::string> &FormValue::AsSet() const {
+    if (kind != Kind::Set)
+        WrongKind(line, "a set");
+    return items;
+}
+
+const std::string &FormValue::AsBinary() const {
+    if (kind != Kind::Binary)
+        WrongKind(line, "binary data");
+    return text;
+}
+
+FormObject ParseForm(std::string_view text, std::string_view resourceName) {
+    try {
+        return Parser(text).Document();
+    } catch (const EReadError &error) {
+        throw InResource(std::string(resourceName), error);
+    }
+}
+
+EReadError EReadErrorAt(int line, const std::string &what) {
+    EReadError error(AnsiString("Error reading form, line " + std::to_string(line) + ": " + what));
+    error.Line = line;
+    error.Fault = what;
+    return error;
+}
+
+EReadError InResource(const std::string &resourceName, const EReadError &error) {
+    EReadError named(AnsiString(resourceName + ": ") + error.Message);
+    named.Line = error.Line;
+    named.Fault = error.Fault;
+    return named;
+}

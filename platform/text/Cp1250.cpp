@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "platform/text/Cp1250.h"
+
+#include <array>
+
+namespace cp1250 {
+namespace {
+
+// 0x80..0xFF; the holes (0x81, 0x83, 0x88, 0x90, 0x98) keep their own value.
+constexpr std::array<char16_t, 128> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021, //
+    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179, //
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
+    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, //
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7, //
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, //
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7, //
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, //
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, //
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E, //
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, //
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, //
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, //
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, //
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, //
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, //
+};
+
+struct ReverseTable {
+    std::array<unsigned char, 0x10000> bytes{};
+    std::array<bool, 0x10000> known{};
+    ReverseTable() {
+        for (int b = 0; b < 256; ++b) {
+            const char16_t ch = ToUnicode(static_cast<unsigned char>(b));
+            bytes[ch] = static_cast<unsigned char>(b);
+            known[ch] = true;
+        }
+    }
+};
+
+const ReverseTable &Reverse() {
+    static const ReverseTable table;
+    return table;
+}
+
+} // namespace
+
+char16_t ToUnicode(unsigned char byte) {
+    return byte < 0x80 ? char16_t(byte) : kHigh[byte - 0x80];
+}
+
+char FromUnicode(char16_t ch) {
+    const ReverseTable &table = Reverse();
+    return table.known[ch] ? static_cast<char>(table.bytes[ch]) : '?';
+}
+
+std::u16string Decode(std::string_view bytes) {
+    std::u16string text(bytes.size(), u'\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        text[i] = ToUnicode(static_cast<unsigned char>(bytes[i]));
+    return text;
+}
+
+std::string Encode(std::u16string_view text) {
+    std::string bytes(text.size(), '\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        bytes[i] = FromUnicode(text[i]);
+    return bytes;
+}
+
+std::string FromUtf8(std::u8string_view utf8) {
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = utf8[i];
+        char32_t cp = lead;
+        int extra = 0;
+        if (lead >= 0xF0) {
+            cp = lead & 0x07;
+            extra = 3;
+        } else if (lead >= 0xE0) {
+            cp = lead & 0x0F;
+            extra = 2;
+        } else if (lead >= 0xC0) {
+            cp = lead & 0x1F;
+            extra = 1;
+        }
+        ++i;
+        for (; extra > 0 && i < utf8.size(); --extra, ++i)
+            cp = (cp << 6) | (utf8[i] & 0x3F);
+        bytes += cp > 0xFFFF ? '?' : FromUnicode(static_cast<char16_t>(cp));
+    }
+    return bytes;
+}
+
+std::u8string ToUtf8(std::string_view bytes) {
+    std::u8string utf8;
+    utf8.reserve(bytes.size());
+    for (char16_t ch : Decode(bytes)) {
+        if (ch < 0x80) {
+            utf8 += static_cast<char8_t>(ch);
+        } else if (ch < 0x800) {
+            utf8 += static_cast<char8_t>(0xC0 | (ch >> 6));
+            utf8 += static_cast<char8_t>(0x80 | (ch & 0x3F));
+        } else {
+            utf8 += static_cast<char8_t>(0xE0 | (ch >> 12));
+            utf8 += static_cast<char8_t>(0x80 | ((ch >> 6) & 0x3F));
+            utf8 += static_cast<char8_t>(0x80 | (ch & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+} // namespace cp1250
