@@ -142,7 +142,7 @@ void TMemo::CheckRoom(size_t length, size_t lineBreaks) const {
         throw EInvalidOperation("Text exceeds memo capacity");
 }
 
-void TMemo::Show(PaneBuffer text) {
+void TMemo::ReplaceText(PaneBuffer text) {
     PaneWidget *pane = Pane(Widget());
     const size_t before = pane->Buffer().Size();
     const size_t after = text.Size();
@@ -160,7 +160,7 @@ void TMemo::WriteText(AnsiString value) {
     CheckRoom(kept.size(), LineBreaksIn(kept));
     PaneBuffer text;
     text.Append(kept);
-    Show(std::move(text));
+    ReplaceText(std::move(text));
 }
 
 // Reads a piece at a time straight into a new buffer, and keeps only what
@@ -196,7 +196,7 @@ void TMemo::Load(const AnsiString &fileName) {
     }
     if (!cutAtNul && text.All() == CurrentText())
         return;
-    Show(std::move(text));
+    ReplaceText(std::move(text));
 }
 
 // The pane's text never holds a lone CR, so appending a piece whose breaks

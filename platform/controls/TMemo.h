@@ -73,7 +73,8 @@ class TMemo : public TControl {
     void Append(const AnsiString &piece);
     int LineCount() const;
     void CheckRoom(size_t length, size_t lineBreaks) const;
-    void Show(PaneBuffer text);
+    // Puts the text in place of the pane's whole text.
+    void ReplaceText(PaneBuffer text);
 
     TStrings lines_{this};
     TScrollStyle scrollBars_ = TScrollStyle::ssNone;
