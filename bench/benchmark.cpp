@@ -12,6 +12,7 @@
 // is its own.
 #include "List.h"
 #include "O_Programie.h"
+#include "ProcessStatus.h"
 #include "Pytanko.h"
 #include "platform/DialogHost.h"
 #include "platform/TApplication.h"
@@ -282,15 +283,6 @@ int Typing(const std::string &list) {
         line[i] = ' ';
     const double midLine = SlowestKey("first\r\n" + line + "\r\nlast\r\n", 7 + line.size() / 2);
     std::printf("%.1f %.1f\n", atEnd, midLine);
-    return 0;
-}
-
-long StatusKilobytes(const char *key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atol(line.c_str() + std::string(key).size());
     return 0;
 }
 

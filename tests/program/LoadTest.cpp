@@ -2,6 +2,7 @@
 
 #include "List.h"
 #include "OtherUser.h"
+#include "ProcessStatus.h"
 #include "ProgramWindows.h"
 #include "Pytanko.h"
 #include "TempFolder.h"
@@ -23,15 +24,6 @@ constexpr bool kSystemAllocator = !__has_feature(address_sanitizer);
 #else
 constexpr bool kSystemAllocator = true;
 #endif
-
-long StatusKilobytes(const char *key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atol(line.c_str() + std::string(key).size());
-    return 0;
-}
 
 // What the process's resident memory grew by since it was made, now and at
 // its peak, in MiB. Printed, and held only to bounds far from any figure
