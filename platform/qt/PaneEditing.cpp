@@ -3,6 +3,7 @@
 // The pane's keys, edits, history, clipboard and menu.
 #include "platform/qt/PaneWidget.h"
 
+#include "platform/qt/ScreenText.h"
 #include "platform/text/Cp1250.h"
 
 #include <QAccessible>
@@ -113,8 +114,6 @@ QString MenuText(const char *source, QKeySequence::StandardKey key) {
         text += QLatin1Char('\t') + hint;
     return text;
 }
-
-constexpr size_t kToldAtMost = 1 << 20;
 
 } // namespace
 
@@ -447,16 +446,12 @@ void PaneWidget::contextMenuEvent(QContextMenuEvent *event) {
 // Screen readers count characters, and a line break is one to them.
 void PaneWidget::NotifyTextChange(size_t at, const std::string &removed,
                                   const std::string &inserted) {
-    // Megabytes of text would be read again faster than sent.
     if (removed.size() > kToldAtMost || inserted.size() > kToldAtMost)
         return;
     const int position = static_cast<int>(at - buffer_.LineOf(at));
+    // A screen reader counts a line break as one character.
     const auto shown = [](const std::string &bytes) {
-        QString text;
-        for (char byte : bytes)
-            if (byte != '\r')
-                text += QChar(cp1250::ToUnicode(static_cast<unsigned char>(byte)));
-        return text;
+        return ToScreen(bytes).remove(QLatin1Char('\r'));
     };
     if (!removed.empty() && !inserted.empty()) {
         QAccessibleTextUpdateEvent update(this, position, shown(removed), shown(inserted));

@@ -77,7 +77,7 @@ void PaneWidget::MeasureGlyphs() {
 }
 
 void PaneWidget::SetText(PaneBuffer text) {
-    const bool told = QAccessible::isActive() && buffer_.Size() <= (1 << 20);
+    const bool told = QAccessible::isActive() && buffer_.Size() <= kToldAtMost;
     const std::string removed = told ? std::string(Text()) : std::string();
     buffer_ = std::move(text);
     caret_ = anchor_ = 0;
@@ -89,7 +89,7 @@ void PaneWidget::SetText(PaneBuffer text) {
     FlushUpdate();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-    if (told && buffer_.Size() <= (1 << 20))
+    if (told && buffer_.Size() <= kToldAtMost)
         NotifyTextChange(0, removed, std::string(Text()));
 }
 

@@ -150,6 +150,9 @@ class PaneWidget : public QAbstractScrollArea {
     void Apply(size_t at, size_t removeLength, std::string_view insert);
     void ForgetHistory();
     static std::string ToPaneBytes(const QString &text);
+    // Megabytes of text would be read again faster than sent: changes
+    // larger than this are not told to screen readers as text.
+    static constexpr size_t kToldAtMost = 1 << 20;
     void NotifyTextChange(size_t at, const std::string &removed, const std::string &inserted);
 
     PaneBuffer buffer_;
