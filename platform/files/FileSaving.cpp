@@ -3,53 +3,22 @@
 #include "platform/files/FileSaving.h"
 
 #include "platform/Exceptions.h"
+#include "platform/files/BackupCopy.h"
 #include "platform/files/Descriptor.h"
+#include "platform/files/FileBytes.h"
 #include "platform/files/FileNames.h"
 #include "platform/files/NewFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
-
-// Pipes and devices have no offsets: kAtOwnPosition writes where the
-// descriptor stands.
-constexpr off_t kAtOwnPosition = -1;
-
-bool WriteAll(int fd, std::string_view bytes, off_t offset) {
-    while (!bytes.empty()) {
-        const ssize_t written = offset == kAtOwnPosition
-                                    ? ::write(fd, bytes.data(), bytes.size())
-                                    : ::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<size_t>(written));
-        if (offset != kAtOwnPosition)
-            offset += written;
-    }
-    return true;
-}
-
-bool ReadAll(int fd, std::string &bytes) {
-    size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got =
-            ::pread(fd, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        filled += static_cast<size_t>(got);
-    }
-    return true;
-}
 
 // The file a save really writes: the end of any chain of symbolic links,
 // which need not exist yet.
@@ -105,13 +74,6 @@ bool CopyAttributes(int from, int to) {
     return true;
 }
 
-void SyncFolder(const std::string &folder) {
-    Descriptor opened(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (opened.get() >= 0)
-        ::fsync(opened.get());
-}
-
 // A new file in place of the old one, as the old one was; false when it
 // could not be that file, so that the old one is to be rewritten instead.
 bool Replace(const std::string &path, int old, const struct stat &was, std::string_view bytes) {
@@ -120,7 +82,7 @@ bool Replace(const std::string &path, int old, const struct stat &was, std::stri
     NewFile file(folder, was.st_mode & 0777);
     if (!file.IsOpen())
         return false;
-    if (!WriteAll(file.Get(), bytes, 0))
+    if (!WriteAll(file.Get(), bytes, 0, SaveStep::NewFilePiece))
         throw EWriteError();
     // The owner first: a change of owner takes the set-id bits away.
     if (::fchown(file.Get(), was.st_uid, was.st_gid) != 0 ||
@@ -128,22 +90,39 @@ bool Replace(const std::string &path, int old, const struct stat &was, std::stri
         return false;
     if (::fsync(file.Get()) != 0)
         throw EWriteError();
+    PassSaveStep(SaveStep::NewFileOnDisk);
     if (!file.PlaceAt(path))
         return false;
+    PassSaveStep(SaveStep::NewFilePlaced);
     SyncFolder(folder);
     return true;
 }
 
-// The file itself emptied and written again. What it held is kept in
-// memory, as much as the new content covers, and put back if writing fails.
-void Rewrite(int file, bool readable, off_t oldSize, std::string_view bytes) {
-    std::string old(std::min(static_cast<size_t>(oldSize), bytes.size()), '\0');
-    const bool kept = readable && ReadAll(file, old);
-    if (WriteAll(file, bytes, 0) && ::ftruncate(file, static_cast<off_t>(bytes.size())) == 0 &&
-        ::fsync(file) == 0)
-        return;
-    if (kept && WriteAll(file, old, 0))
-        ::ftruncate(file, oldSize);
+// The file itself emptied and written again. A copy of what it held is on
+// disk first, so that the old content survives a crash part-way, and it is
+// put back if writing fails. Without a copy the file is not touched.
+void Rewrite(int file, bool readable, const struct stat &was, const std::string &path,
+             std::string_view bytes, const AnsiString &fileName) {
+    std::optional<BackupCopy> copy;
+    if (was.st_size > 0) {
+        if (readable)
+            copy.emplace(file, was, path);
+        if (!copy || !copy->IsMade())
+            throw EFCreateError::ForFile(fileName);
+    }
+    if (WriteAll(file, bytes, 0, SaveStep::RewritePiece) &&
+        ::ftruncate(file, static_cast<off_t>(bytes.size())) == 0) {
+        PassSaveStep(SaveStep::Truncated);
+        if (::fsync(file) == 0) {
+            PassSaveStep(SaveStep::RewriteOnDisk);
+            if (copy)
+                copy->Remove();
+            return;
+        }
+    }
+    // Where the old content cannot go back, its copy stays.
+    if (copy && copy->PutBack(file))
+        copy->Remove();
     throw EWriteError();
 }
 
@@ -153,10 +132,12 @@ void Create(const std::string &path, std::string_view bytes, const AnsiString &f
     NewFile file(folder, NewFileMode());
     if (!file.IsOpen())
         throw EFCreateError::ForFile(fileName);
-    if (!WriteAll(file.Get(), bytes, 0) || ::fsync(file.Get()) != 0)
+    if (!WriteAll(file.Get(), bytes, 0, SaveStep::NewFilePiece) || ::fsync(file.Get()) != 0)
         throw EWriteError();
+    PassSaveStep(SaveStep::NewFileOnDisk);
     if (!file.PlaceAt(path))
         throw EFCreateError::ForFile(fileName);
+    PassSaveStep(SaveStep::NewFilePlaced);
     SyncFolder(folder);
 }
 
@@ -166,13 +147,11 @@ void WriteToDevice(const std::string &path, std::string_view bytes, const AnsiSt
     Descriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
         throw EFCreateError::ForFile(fileName);
-    if (!WriteAll(file.get(), bytes, kAtOwnPosition) || !file.Close())
+    if (!WriteAll(file.get(), bytes, kAtOwnPosition, SaveStep::NewFilePiece) || !file.Close())
         throw EWriteError();
 }
 
-} // namespace
-
-void WriteWholeFile(const AnsiString &fileName, std::string_view bytes) {
+void Save(const AnsiString &fileName, std::string_view bytes) {
     const std::string path = FollowLinks(NativeFileName(fileName));
     struct stat was {};
     if (::stat(path.c_str(), &was) != 0) {
@@ -196,5 +175,13 @@ void WriteWholeFile(const AnsiString &fileName, std::string_view bytes) {
         throw EFCreateError::ForFile(fileName);
     if (was.st_nlink == 1 && Replace(path, old.get(), was, bytes))
         return;
-    Rewrite(old.get(), readable, was.st_size, bytes);
+    Rewrite(old.get(), readable, was, path, bytes, fileName);
+}
+
+} // namespace
+
+void WriteWholeFile(const AnsiString &fileName, std::string_view bytes) {
+    PassSaveStep(SaveStep::Started);
+    Save(fileName, bytes);
+    PassSaveStep(SaveStep::Finished);
 }

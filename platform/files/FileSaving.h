@@ -13,8 +13,11 @@
 // - Where a new file could not be that file (it has more names than one,
 //   its owner, group or attributes cannot be given to a new file) or cannot
 //   be made or renamed beside it (a read-only or sticky folder, a bind
-//   mount, no free inode), the file itself is rewritten, and what it held
-//   is put back if that fails.
+//   mount, no free inode), the file itself is rewritten, once a copy of
+//   what it held is on disk (BackupCopy.h). The copy goes when the new
+//   content is on disk, puts the old content back if writing fails, and
+//   stays if the save dies in between. Without a copy the file is left as
+//   it was.
 // - Symbolic links are followed; a link to nothing creates its target.
 // - A device or pipe is written as it is.
 // EFCreateError when the file cannot be made or opened for writing,

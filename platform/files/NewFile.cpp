@@ -100,6 +100,23 @@ bool NewFile::PlaceAt(const std::string &path) {
     return true;
 }
 
+bool NewFile::LinkAs(const std::string &path) {
+    if (!IsOpen())
+        return false;
+    if (name_.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            return false;
+    } else {
+        if (::link(name_.c_str(), path.c_str()) != 0)
+            return false;
+        ::unlink(name_.c_str());
+    }
+    name_ = path;
+    placed_ = true;
+    return true;
+}
+
 // Only regular files of this user, with our kind of name, that no running
 // save holds locked.
 void NewFile::RemoveLeftovers(const std::string &folder) {

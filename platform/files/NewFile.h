@@ -24,6 +24,9 @@ class NewFile {
     int Get() const { return file_.get(); }
     // Puts it in place of whatever has that name; false when it cannot.
     bool PlaceAt(const std::string &path);
+    // Gives it `path` only where nothing has that name yet; false when
+    // something has (errno EEXIST) or the name cannot be made.
+    bool LinkAs(const std::string &path);
 
     // Files of ours that a save which did not finish left in the folder.
     static void RemoveLeftovers(const std::string &folder);

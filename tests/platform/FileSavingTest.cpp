@@ -7,7 +7,10 @@
 #include "OtherUser.h"
 #include "TempFolder.h"
 #include "platform/Exceptions.h"
+#include "platform/files/CopyNames.h"
+#include "platform/files/SaveSteps.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -48,6 +51,31 @@ void Own(const std::string &path, uid_t user, gid_t group, mode_t mode) {
     ASSERT_EQ(::chown(path.c_str(), user, group), 0) << path;
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
 }
+
+// The names in a folder that a save may not have made yet.
+std::vector<std::string> NamesIfAny(const std::string &folder) {
+    std::error_code error;
+    return std::filesystem::is_directory(folder, error) ? TempFolder::NamesIn(folder)
+                                                        : std::vector<std::string>{};
+}
+
+// The user's state folder, where a copy goes when the file's own folder
+// takes none, set for this process and the savers it starts.
+class StateFolder {
+  public:
+    StateFolder(const TempFolder &base, bool forTheSaver) : path_(base.Path("state")) {
+        ::mkdir(path_.c_str(), 0700);
+        if (forTheSaver)
+            ::chown(path_.c_str(), kSaverUser, kSaverGroup);
+        ::setenv("XDG_STATE_HOME", path_.c_str(), 1);
+    }
+    ~StateFolder() { ::unsetenv("XDG_STATE_HOME"); }
+    std::string Korvatins() const { return path_ + "/korvatin"; }
+    std::vector<std::string> Copies() const { return NamesIfAny(Korvatins()); }
+
+  private:
+    std::string path_;
+};
 
 enum class Way { Replaced, InPlace };
 
@@ -178,6 +206,26 @@ const SaveCase kCases[] = {
          EXPECT_NE(StatOf(In(folder, ".korvatin-Zx81qP")).st_nlink, 0u);
          EXPECT_EQ(StatOf(In(folder, ".korvatin-Ab3dE9")).st_nlink, 0u);
      }},
+    {"a second hard link, beside a file that has the copy's name", false,
+     [](const TempFolder &, const std::string &folder) {
+         const std::string path = WriteOld(In(folder, "list.txt"));
+         ::link(path.c_str(), In(folder, "other name.txt").c_str());
+         TempFolder::WriteAt(In(folder, "list.txt.korvatin-backup"), "not ours");
+         return path;
+     },
+     "", Way::InPlace,
+     [](const std::string &folder, const std::string &) {
+         EXPECT_EQ(TempFolder::Read(In(folder, "list.txt.korvatin-backup")), "not ours");
+     }},
+    {"a file the saver may write but not read, so that no copy can be kept", false,
+     [](const TempFolder &, const std::string &folder) {
+         const std::string path = WriteOld(In(folder, "list.txt"));
+         ::link(path.c_str(), In(folder, "other name.txt").c_str());
+         ::chmod(path.c_str(), 0200);
+         return path;
+     },
+     "Cannot create file ", Way::InPlace,
+     [](const std::string &, const std::string &target) { ::chmod(target.c_str(), 0600); }},
     {"a read-only file",
      false,
      [](const TempFolder &, const std::string &folder) {
@@ -194,6 +242,7 @@ TEST(SaveOverAFile, KeepsWhatTheFileIs) {
     const bool asOtherUser = CanBecomeOtherUsers();
     TempFolder base;
     ::chmod(base.Path("").c_str(), 0755);
+    const StateFolder state(base, asOtherUser);
     int number = 0;
     for (const SaveCase &row : kCases) {
         SCOPED_TRACE(row.what);
@@ -213,6 +262,9 @@ TEST(SaveOverAFile, KeepsWhatTheFileIs) {
         const std::vector<std::string> namesBefore = TempFolder::NamesIn(folder);
         const std::string message =
             asOtherUser ? RunAsSaver([&] { return Save(target, kNew); }) : Save(target, kNew);
+        // First, as it may give the saver's file back to the test.
+        if (row.check)
+            row.check(folder, target);
         if (row.message.empty()) {
             EXPECT_EQ(message, "");
             EXPECT_EQ(TempFolder::Read(target), kNew);
@@ -225,8 +277,7 @@ TEST(SaveOverAFile, KeepsWhatTheFileIs) {
         } else if (!S_ISLNK(StatOf(target).st_mode)) {
             EXPECT_NE(StatOf(target).st_ino, before);
         }
-        if (row.check)
-            row.check(folder, target);
+        EXPECT_EQ(state.Copies(), std::vector<std::string>{});
         // Nothing of the save's own is left, and nothing else went.
         std::vector<std::string> namesAfter = TempFolder::NamesIn(folder);
         std::erase_if(namesAfter, [](const std::string &name) { return name == "made.txt"; });
@@ -277,36 +328,47 @@ void Fill(const std::string &folder, size_t bytesEach) {
 
 TEST(SaveOverAFile, FullOrShortFileSystemKeepsTheOldContent) {
     TempFolder base;
+    const StateFolder state(base, false);
     const std::string big(256 * 1024, 'n');
     const struct {
         const char *what;
         const char *options;
         size_t fill; // bytes a filler file takes; 0 for inodes
         bool secondLink;
+        bool stateFull; // the state folder is full too
         std::string bytes;
-        std::string message;
+        std::string message; // the file's name follows "Cannot create file "
     } rows[] = {
-        {"no free inode: rewritten in place", "size=1m,nr_inodes=8", 0, false, kNew, ""},
-        {"full disk: the new file cannot be written", "size=64k", 4096, false, big,
+        {"no free inode: rewritten in place, the copy kept in the state folder",
+         "size=1m,nr_inodes=8", 0, false, false, kNew, ""},
+        {"full disk: the new file cannot be written", "size=64k", 4096, false, false, big,
          "Stream write error"},
-        {"full disk while writing in place: the old content goes back", "size=64k", 4096, true, big,
-         "Stream write error"},
+        {"full disk while writing in place: the old content goes back from the copy", "size=64k",
+         4096, true, false, big, "Stream write error"},
+        {"full disk and a full state folder: no copy, so the file is not touched", "size=64k", 4096,
+         true, true, kNew, "Cannot create file "},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
         const std::string folder = base.Path(row.what);
         SmallFileSystem small(folder, row.options);
-        if (!small.Mounted())
+        SmallFileSystem smallState(state.Korvatins(), "size=64k");
+        if (!small.Mounted() || !smallState.Mounted())
             GTEST_SKIP() << "mounting a small file system needs root";
         const std::string path = WriteOld(folder + "/list.txt");
         if (row.secondLink)
             ::link(path.c_str(), (folder + "/other name.txt").c_str());
         Fill(folder, row.fill);
-        std::vector<std::string> names = TempFolder::NamesIn(folder);
-        EXPECT_EQ(Save(path, row.bytes), row.message);
+        if (row.stateFull)
+            Fill(state.Korvatins(), 4096);
+        const std::vector<std::string> names = TempFolder::NamesIn(folder);
+        const std::vector<std::string> stateNames = TempFolder::NamesIn(state.Korvatins());
+        const std::string message = Save(path, row.bytes);
+        EXPECT_EQ(message, row.message.starts_with("Cannot") ? row.message + path : row.message);
         EXPECT_EQ(TempFolder::Read(path), row.message.empty() ? row.bytes : kOld);
         EXPECT_EQ(StatOf(path).st_size, static_cast<off_t>(TempFolder::Read(path).size()));
         EXPECT_EQ(TempFolder::NamesIn(folder), names);
+        EXPECT_EQ(TempFolder::NamesIn(state.Korvatins()), stateNames);
     }
 }
 
@@ -323,30 +385,223 @@ TEST(SaveOverAFile, BindMountedFileIsRewrittenInPlace) {
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"elsewhere.txt", "list.txt"}));
 }
 
-// Killed part-way through a long save, the saver leaves nothing behind:
-// the new file has no name until it is complete.
-TEST(SaveOverAFile, KilledSaveLeavesNoFileBehind) {
-    TempFolder folder;
-    const std::string path = folder.Write("list.txt", kOld);
+// A save killed at each of its steps, as a crash or a power cut would stop
+// it: afterwards the file holds the old list or the new one whole, or else a
+// copy of the old list is left, and nothing else of the save's own is.
+// Lists of a few pieces, so that a kill can fall between two of them; the
+// new one shorter, so that the file is cut too.
+const std::string kOldList = std::string(3u << 20, 'o') + "\r\n";
+const std::string kNewList = std::string((5u << 20) / 2, 'n') + "\r\n";
+
+struct KillPoint {
+    SaveStep step;
+    int time; // the time the save passes it, from 1
+    const char *what;
+};
+
+const KillPoint kKillPoints[] = {
+    {SaveStep::Started, 1, "before anything"},
+    {SaveStep::NewFilePiece, 2, "while the new file is written"},
+    {SaveStep::NewFileOnDisk, 1, "with the new file on disk, still unnamed"},
+    {SaveStep::NewFilePlaced, 1, "with the new file in place"},
+    {SaveStep::CopyOpened, 1, "with the copy opened"},
+    {SaveStep::CopyPiece, 2, "while the copy is written"},
+    {SaveStep::CopyOnDisk, 1, "with the copy on disk"},
+    {SaveStep::RewritePiece, 1, "after the first piece of the list"},
+    {SaveStep::RewritePiece, 2, "with the whole list written, before the cut"},
+    {SaveStep::Truncated, 1, "with the file cut, before its sync"},
+    {SaveStep::RewriteOnDisk, 1, "with the file on disk, the copy not yet removed"},
+    {SaveStep::CopyRemoved, 1, "with the copy removed"},
+    {SaveStep::Finished, 1, "at the end"},
+};
+
+KillPoint killAt{};
+int passed = 0;
+
+void KillAtThePoint(SaveStep step) {
+    if (step == killAt.step && ++passed == killAt.time)
+        ::raise(SIGKILL);
+}
+
+// Saves in a child process, as the saver where this process is root;
+// true when the save was killed at the point.
+bool SaveKilledAt(const std::string &path, KillPoint point) {
     const pid_t child = ::fork();
     if (child == 0) {
-        Save(path, std::string(256u << 20, 'n'));
-        ::_exit(0);
+        if (CanBecomeOtherUsers() && !BecomeSaver())
+            ::_exit(2);
+        killAt = point;
+        WatchSaveSteps(&KillAtThePoint);
+        ::_exit(Save(path, kNewList).empty() ? 0 : 3);
     }
-    // Killed once it has written some of it, or after it ended.
-    const std::string io = "/proc/" + std::to_string(child) + "/io";
-    for (int i = 0; i < 10000; ++i) {
-        const std::string counts = TempFolder::Read(io);
-        const size_t at = counts.find("wchar: ");
-        if (at == std::string::npos || std::stoull(counts.substr(at + 7)) > (16u << 20))
-            break;
-        ::usleep(1000);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "status " << status;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+struct KilledSaveWay {
+    const char *what;
+    bool needsOtherUsers;
+    bool copyInStateFolder; // the file's folder takes no new file
+    // Makes the file in its folder and returns its name.
+    std::function<std::string(const std::string &folder)> prepare;
+    std::vector<SaveStep> passes; // the steps the save passes
+};
+
+const std::vector<SaveStep> kReplacing = {SaveStep::Started, SaveStep::NewFilePiece,
+                                          SaveStep::NewFileOnDisk, SaveStep::NewFilePlaced,
+                                          SaveStep::Finished};
+const std::vector<SaveStep> kRewriting = {
+    SaveStep::Started,       SaveStep::CopyOpened,   SaveStep::CopyPiece,
+    SaveStep::CopyOnDisk,    SaveStep::RewritePiece, SaveStep::Truncated,
+    SaveStep::RewriteOnDisk, SaveStep::CopyRemoved,  SaveStep::Finished};
+
+std::vector<SaveStep> With(std::vector<SaveStep> steps, SaveStep more) {
+    steps.push_back(more);
+    return steps;
+}
+
+const KilledSaveWay kKilledSaveWays[] = {
+    {"replaced", false, false,
+     [](const std::string &folder) {
+         return TempFolder::WriteAt(In(folder, "list.txt"), kOldList);
+     },
+     kReplacing},
+    {"rewritten in place: a second hard link", false, false,
+     [](const std::string &folder) {
+         const std::string path = TempFolder::WriteAt(In(folder, "list.txt"), kOldList);
+         ::link(path.c_str(), In(folder, "other name.txt").c_str());
+         return path;
+     },
+     kRewriting},
+    {"rewritten in place: another user's file in a shared folder", true, false,
+     [](const std::string &folder) {
+         Own(folder, 0, kSharedGroup, 02775);
+         const std::string path = TempFolder::WriteAt(In(folder, "list.txt"), kOldList);
+         Own(path, kOtherUser, kSharedGroup, 0664);
+         return path;
+     },
+     // A new file is written first, and found unable to take the owner.
+     With(kRewriting, SaveStep::NewFilePiece)},
+    {"rewritten in place: a read-only folder", false, true,
+     [](const std::string &folder) {
+         const std::string path = TempFolder::WriteAt(In(folder, "list.txt"), kOldList);
+         ::chmod(folder.c_str(), 0555);
+         return path;
+     },
+     kRewriting},
+};
+
+std::string Holds(const std::string &bytes) {
+    return bytes == kOldList ? "the old list" : bytes == kNewList ? "the new list" : "neither";
+}
+
+TEST(SaveOverAFile, KilledAtAnyStepLeavesAListWhole) {
+    const bool asOtherUser = CanBecomeOtherUsers();
+    TempFolder base;
+    ::chmod(base.Path("").c_str(), 0755);
+    const StateFolder state(base, asOtherUser);
+    int number = 0;
+    for (const KilledSaveWay &way : kKilledSaveWays) {
+        if (way.needsOtherUsers && !asOtherUser) {
+            std::cout << "not run, needs root to make other users' files: " << way.what << "\n";
+            continue;
+        }
+        for (const KillPoint &point : kKillPoints) {
+            SCOPED_TRACE(std::string(way.what) + ", killed " + point.what);
+            const std::string folder = base.Path("case" + std::to_string(++number));
+            ::mkdir(folder.c_str(), 0755);
+            if (asOtherUser)
+                Own(folder, kSaverUser, kSaverGroup, 0755);
+            const std::string target = way.prepare(folder);
+            if (asOtherUser && !way.needsOtherUsers)
+                for (const auto &entry : std::filesystem::directory_iterator(folder))
+                    ::lchown(entry.path().c_str(), kSaverUser, kSaverGroup);
+            const std::vector<std::string> namesBefore = TempFolder::NamesIn(folder);
+
+            const bool killed = SaveKilledAt(target, point);
+            EXPECT_EQ(killed, std::ranges::count(way.passes, point.step) > 0);
+            // Where the copy of the old list may be, and its one name there.
+            const std::string copyFolder = way.copyInStateFolder ? state.Korvatins() : folder;
+            const std::string copyName =
+                way.copyInStateFolder ? CopyNameForPath(target, 1) : "list.txt.korvatin-backup";
+            std::vector<std::string> left = NamesIfAny(copyFolder);
+            const bool copyLeft = std::ranges::count(left, copyName) > 0;
+            const std::string holds = Holds(TempFolder::Read(target));
+            std::cout << way.what << ", killed " << point.what << ": the file holds " << holds
+                      << (copyLeft ? "; a copy " + Holds(TempFolder::Read(In(copyFolder, copyName)))
+                                   : "; no copy")
+                      << "\n";
+            if (copyLeft)
+                EXPECT_EQ(Holds(TempFolder::Read(In(copyFolder, copyName))), "the old list");
+            else
+                EXPECT_NE(holds, "neither");
+            std::erase(left, copyName);
+            EXPECT_EQ(left, way.copyInStateFolder ? std::vector<std::string>{} : namesBefore);
+
+            // The next save goes through, and leaves no more than the killed one did.
+            const std::string message = asOtherUser
+                                            ? RunAsSaver([&] { return Save(target, kNewList); })
+                                            : Save(target, kNewList);
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(Holds(TempFolder::Read(target)), "the new list");
+            std::vector<std::string> after = NamesIfAny(copyFolder);
+            EXPECT_EQ(std::ranges::count(after, copyName) > 0, copyLeft);
+            ::chmod(folder.c_str(), 0755);
+            ::unlink(In(state.Korvatins(), copyName).c_str());
+        }
     }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"list.txt"});
-    const std::string left = TempFolder::Read(path);
-    EXPECT_TRUE(left == kOld || left.size() == (256u << 20)) << left.size();
+}
+
+// Killed part-way through a long save at a moment the test does not pick,
+// the saver leaves a list whole: in a new file, which has no name until it
+// is complete, or in the copy of the old list.
+TEST(SaveOverAFile, KilledSaveLeavesNoFileBehind) {
+    const size_t big = 256u << 20;
+    const struct {
+        const char *what;
+        bool secondLink;
+        size_t writtenBeforeKill;
+    } rows[] = {
+        {"replaced", false, 16u << 20},
+        {"rewritten in place, killed while the copy is made", true, 4u << 20},
+        {"rewritten in place, killed while the list is written", true, 48u << 20},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        TempFolder folder;
+        const std::string old(20u << 20, 'o');
+        const std::string path = folder.Write("list.txt", old);
+        if (row.secondLink)
+            ::link(path.c_str(), folder.Path("other name.txt").c_str());
+        const std::vector<std::string> names = folder.Names();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            Save(path, std::string(big, 'n'));
+            ::_exit(0);
+        }
+        // Killed once it has written that much, or after it ended.
+        const std::string io = "/proc/" + std::to_string(child) + "/io";
+        for (int i = 0; i < 10000; ++i) {
+            const std::string counts = TempFolder::Read(io);
+            const size_t at = counts.find("wchar: ");
+            if (at == std::string::npos ||
+                std::stoull(counts.substr(at + 7)) > row.writtenBeforeKill)
+                break;
+            ::usleep(1000);
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        std::vector<std::string> left = folder.Names();
+        const bool copyLeft = std::erase(left, std::string("list.txt.korvatin-backup")) > 0;
+        EXPECT_EQ(left, names);
+        const std::string holds = TempFolder::Read(path);
+        if (copyLeft)
+            EXPECT_EQ(TempFolder::Read(folder.Path("list.txt.korvatin-backup")), old);
+        else
+            EXPECT_TRUE(holds == old || holds.size() == big) << holds.size();
+    }
 }
 
 } // namespace

@@ -23,6 +23,14 @@ inline bool CanBecomeOtherUsers() {
     return ::geteuid() == 0;
 }
 
+// Makes this process the saver, a member of the shared group; for a child
+// process only, since there is no way back.
+inline bool BecomeSaver() {
+    const gid_t groups[] = {kSaverGroup, kSharedGroup};
+    return ::setgroups(2, groups) == 0 && ::setresgid(kSaverGroup, kSaverGroup, kSaverGroup) == 0 &&
+           ::setresuid(kSaverUser, kSaverUser, kSaverUser) == 0;
+}
+
 // Runs `work` in a child process as the saver, a member of the shared
 // group, and returns the text it returned; "child failed" when it could not
 // run or ended without answering.
@@ -33,10 +41,7 @@ inline std::string RunAsSaver(const std::function<std::string()> &work) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        const gid_t groups[] = {kSaverGroup, kSharedGroup};
-        if (::setgroups(2, groups) != 0 ||
-            ::setresgid(kSaverGroup, kSaverGroup, kSaverGroup) != 0 ||
-            ::setresuid(kSaverUser, kSaverUser, kSaverUser) != 0)
+        if (!BecomeSaver())
             ::_exit(2);
         const std::string answer = work();
         const bool sent = ::write(channel[1], answer.data(), answer.size()) ==
