@@ -4,6 +4,9 @@
 // scanned with a start number, a bar step, a leading line break or not, and
 // a list that may fill up. What it appends, the characters it stages and
 // the bar's steps must be exactly what a plain model of the scan gives.
+// Then, from a count of reads left over by an earlier conversion, the scan
+// must show and leave just what the scan read a character at a time does.
+#include "CharacterScan.h"
 #include "PlaylistScan.h"
 #include "PlaylistStream.h"
 #include "RecordingSink.h"
@@ -72,6 +75,7 @@ class PlaylistFile {
 // fills up after a few pieces.
 constexpr std::int32_t kStarts[] = {1, 0, -3, 2147483646, -2147483647 - 1, 42};
 constexpr int kSteps[] = {0, 1, 2, 3, 7, 50};
+constexpr int kTicksLeft[] = {0, 1, 6, 49, -1, 2147483647};
 
 // The number of the line `line` lines on from `start`, with 32-bit wrap-around.
 std::int32_t Numbered(std::int32_t start, size_t line) {
@@ -111,6 +115,48 @@ void Expect(const char *what, const std::vector<std::string> &wanted,
     std::abort();
 }
 
+struct Scanned {
+    RecordingSink sink;
+    ScanValues values;
+    bool full = false;
+};
+
+template <class Scanner>
+Scanned ScanFrom(PlaylistStream &playlist, const std::string &path, int step, int ticksLeft,
+                 size_t capacity) {
+    Scanned scanned;
+    scanned.sink.capacity = capacity;
+    scanned.values.NextNumber = 1;
+    scanned.values.TickCounter = ticksLeft;
+    playlist.Open(AnsiString(path));
+    try {
+        Scanner(playlist, scanned.sink, scanned.values, step).Run(false);
+    } catch (const std::length_error &) {
+        scanned.full = true;
+    }
+    playlist.Close();
+    return scanned;
+}
+
+void ExpectSameAsCharacterScan(PlaylistStream &playlist, const std::string &path, int step,
+                               int ticksLeft, size_t capacity) {
+    const Scanned fast = ScanFrom<PlaylistScan>(playlist, path, step, ticksLeft, capacity);
+    const Scanned plain = ScanFrom<CharacterScan>(playlist, path, step, ticksLeft, capacity);
+    if (fast.full != plain.full)
+        Fault("the list filled up at another time than a character at a time");
+    Expect("the pieces read a block at a time and a character at a time", plain.sink.appends,
+           fast.sink.appends);
+    Expect("the staged characters read a block at a time and a character at a time",
+           {plain.sink.staged}, {fast.sink.staged});
+    if (fast.sink.emptied != plain.sink.emptied || fast.sink.advances != plain.sink.advances)
+        Fault("the field or the bar differ from a character at a time");
+    if (fast.values.TickCounter != plain.values.TickCounter ||
+        fast.values.NextNumber != plain.values.NextNumber ||
+        !(fast.values.CurrentName == plain.values.CurrentName) ||
+        fast.values.CurrentChar != plain.values.CurrentChar)
+        Fault("the values left differ from a character at a time");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
@@ -139,6 +185,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
         full = true;
     }
     playlist.Close();
+
+    const int ticksLeft = kTicksLeft[size / 7 % std::size(kTicksLeft)];
+    ExpectSameAsCharacterScan(playlist, path, step, ticksLeft,
+                              size % 3 == 0 ? size / 3 % 16 : SIZE_MAX);
 
     const fuzz::ModelScan model = fuzz::ScanByModel(bytes);
     const std::vector<std::string> wanted = ModelAppends(model, start, lineBreakFirst);

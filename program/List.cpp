@@ -6,12 +6,15 @@
 #include "PlaylistStream.h"
 #include "Pytanko.h"
 
+#include <algorithm>
 #include <limits>
+#include <string_view>
 
 TForm1 *Form1;
 
 namespace {
-// Where the count puts each character it reads; nothing looks at it.
+// Where the count puts the last character of each block it reads; nothing
+// looks at it.
 char scratch;
 } // namespace
 
@@ -56,10 +59,16 @@ void TForm1::Button1Click(TObject *) {
         Button2->Enabled = true;
     PlaylistStream playlist;
     playlist.Open(OpenDialog1->FileName);
-    // The count ends where the bar's int does, so a huge file cannot keep
-    // Load busy.
-    while (CharacterCount < std::numeric_limits<int>::max() && playlist.Read(scratch))
-        ++CharacterCount;
+    // Counted a block of characters at a time. The count ends where the
+    // bar's int does, so a huge file cannot keep Load busy.
+    for (std::string_view block;
+         CharacterCount < std::numeric_limits<int>::max() && !(block = playlist.Block()).empty();) {
+        const size_t read = std::min(
+            block.size(), static_cast<size_t>(std::numeric_limits<int>::max() - CharacterCount));
+        playlist.Take(read);
+        scratch = block[read - 1];
+        CharacterCount += static_cast<int>(read);
+    }
     playlist.Close();
     ProgressStep = CharacterCount / 50;
     CharacterCount = 0;

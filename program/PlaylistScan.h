@@ -4,6 +4,9 @@
 
 #include "platform/text/AnsiString.h"
 
+#include <cstdint>
+#include <string_view>
+
 class PlaylistStream;
 
 // Where the scan shows its work: the list it writes, the hidden field that
@@ -13,8 +16,9 @@ class ScanSink {
     virtual ~ScanSink() = default;
     // A list that cannot take the piece throws, which ends the scan there.
     virtual void AppendToList(const AnsiString &piece) = 0;
-    // Puts the character into the field and gives what the field then holds.
-    virtual AnsiString Stage(char ch) = 0;
+    // Puts the characters into the field one after another, and appends to
+    // `name` what the field then holds after each.
+    virtual void Stage(std::string_view chars, AnsiString &name) = 0;
     virtual void EmptyStage() = 0;
     virtual void AdvanceBar() = 0;
 };
@@ -30,6 +34,8 @@ struct ScanValues {
 
 // From the playlist's second character on: each name between the last
 // backslash and the first dot after it becomes a numbered line of the list.
+// It reads the playlist a block at a time, and shows the sink and leaves in
+// the values exactly what reading it a character at a time would.
 class PlaylistScan {
   public:
     // The bar moves once every `progressStep` counted reads.
@@ -37,10 +43,9 @@ class PlaylistScan {
     void Run(bool lineBreakFirst);
 
   private:
-    bool ReadCounted();
     bool SkipToBackslash();
     bool CollectName();
-    void ProgressTick();
+    void CountReads(std::uint64_t reads);
 
     PlaylistStream &playlist_;
     ScanSink &sink_;

@@ -6,6 +6,7 @@
 #include "platform/text/AnsiString.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 // A playlist read as 8-bit characters, one per byte: every carriage return
@@ -26,12 +27,22 @@ class PlaylistStream {
     bool AtEnd() const { return atEnd_; }
     void Close();
 
+    // The characters read in and not yet taken, for a reader that goes
+    // through them a block at a time: never empty while any are left. An
+    // empty block is a read that found no more characters.
+    std::string_view Block();
+    // Takes the first `count` characters of the block.
+    void Take(size_t count) { next_ += count; }
+
   private:
     bool Refill();
 
     std::unique_ptr<RegularFileReader> file_; // only while open
-    std::vector<char> buffer_;                // one character costs no system call
+    // What is read in, carriage returns already left out, so that a block
+    // holds only the stream's own characters.
+    std::vector<char> buffer_;
     size_t next_ = 0;
     size_t filled_ = 0;
+    bool ctrlZ_ = false; // the text ends with what is read in
     bool atEnd_ = false;
 };

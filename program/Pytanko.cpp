@@ -12,17 +12,44 @@ TForm3 *Form3;
 namespace {
 
 // The scan shows its work in the main window.
+//
+// The hidden field is given the characters of a name together: the name
+// gets each of them but a NUL, which the field would turn into nothing, and
+// the field ends up holding what the last one would have left in it. No
+// one can look at the field while the scan runs, so it is set only where
+// what it holds could be seen: after a line, and when the scan ends.
 class MainWindowSink : public ScanSink {
   public:
-    void AppendToList(const AnsiString &piece) override { Form1->Memo2->Lines->AppendText(piece); }
-    AnsiString Stage(char ch) override {
-        Form1->Edit1->Text = AnsiString(ch);
-        return Form1->Edit1->Text;
+    ~MainWindowSink() override {
+        if (staged_)
+            Form1->Edit1->Text = AnsiString(last_);
     }
-    void EmptyStage() override { Form1->Edit1->Text = ""; }
+    void AppendToList(const AnsiString &piece) override { Form1->Memo2->Lines->AppendText(piece); }
+    void Stage(std::string_view chars, AnsiString &name) override {
+        for (size_t nul; (nul = chars.find('\0')) != std::string_view::npos;
+             chars.remove_prefix(nul + 1)) {
+            name.Append(chars.substr(0, nul));
+            last_ = '\0';
+        }
+        name.Append(chars);
+        if (!chars.empty())
+            last_ = chars.back();
+        staged_ = true;
+    }
+    void EmptyStage() override {
+        if (!emptied_)
+            Form1->Edit1->Text = "";
+        staged_ = false;
+        emptied_ = true;
+    }
     void AdvanceBar() override {
         Form1->ProgressBar1->Position = Form1->ProgressBar1->Position + 1;
     }
+
+  private:
+    char last_ = 0;
+    bool staged_ = false;  // the field should hold `last_`
+    bool emptied_ = false; // the field holds nothing
 };
 
 bool EndsWithLineBreak(const AnsiString &text) {
@@ -78,8 +105,10 @@ void TForm3::Button1Click(TObject *) {
     Scanning.TickCounter = 0;
     Form1->ProgressBar1->Position = 0;
     Hide();
-    MainWindowSink mainWindow;
-    PlaylistScan(playlist, mainWindow, Scanning, Form1->ProgressStep).Run(lineBreakFirst);
+    {
+        MainWindowSink mainWindow;
+        PlaylistScan(playlist, mainWindow, Scanning, Form1->ProgressStep).Run(lineBreakFirst);
+    }
     ShowMessage(u8">> Skończyłem swoją robotę <<");
     playlist.Close();
     Form1->Button3->Enabled = true;

@@ -18,6 +18,13 @@ AnsiString &AnsiString::operator+=(const AnsiString &other) {
     return *this;
 }
 
+AnsiString &AnsiString::Append(std::string_view bytes) {
+    if (exact_)
+        return *this += AnsiString(std::string(bytes));
+    bytes_ += bytes;
+    return *this;
+}
+
 bool operator==(const AnsiString &left, const AnsiString &right) {
     if (left.bytes_ != right.bytes_)
         return false;

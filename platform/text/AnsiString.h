@@ -34,6 +34,8 @@ class AnsiString {
     char operator[](int index) const { return bytes_[static_cast<size_t>(index - 1)]; }
 
     AnsiString &operator+=(const AnsiString &other);
+    // Appends bytes that stand for themselves, without making a text of them.
+    AnsiString &Append(std::string_view bytes);
     friend AnsiString operator+(const AnsiString &left, const AnsiString &right);
     friend bool operator==(const AnsiString &left, const AnsiString &right);
     friend std::strong_ordering operator<=>(const AnsiString &left, const AnsiString &right);

@@ -42,7 +42,11 @@ class PaneSink : public ScanSink {
             else
                 text += ch;
     }
-    AnsiString Stage(char ch) override { return ch == '\0' ? AnsiString() : AnsiString(ch); }
+    void Stage(std::string_view chars, AnsiString &name) override {
+        for (char ch : chars)
+            if (ch != '\0')
+                name += AnsiString(ch);
+    }
     void EmptyStage() override {}
     void AdvanceBar() override {}
 

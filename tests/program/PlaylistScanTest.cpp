@@ -3,6 +3,7 @@
 // The playlist scan on its own, with a sink that records what the windows
 // would be shown.
 #include "PlaylistScan.h"
+#include "CharacterScan.h"
 #include "PlaylistStream.h"
 #include "RecordingSink.h"
 #include "TempFolder.h"
@@ -176,6 +177,88 @@ TEST_F(Scan, PlaylistThatDidNotOpenGivesNothing) {
     EXPECT_TRUE(sink.staged.empty());
     EXPECT_EQ(sink.advances, 0u);
     EXPECT_EQ(values.NextNumber, 1);
+}
+
+// The scan reads a block at a time; read a character at a time, with a tick
+// for each counted read, it must show and leave exactly the same: the same
+// pieces, staged characters, bar steps and values, a full list included.
+struct ScanResult {
+    RecordingSink sink;
+    ScanValues values;
+    bool full = false;
+};
+
+template <class Scanner>
+ScanResult ScanWith(const std::string &path, int step, int ticksLeft, size_t capacity) {
+    ScanResult result;
+    result.sink.capacity = capacity;
+    result.values.NextNumber = 2147483646;
+    result.values.TickCounter = ticksLeft;
+    result.values.CurrentName = "left over";
+    PlaylistStream playlist;
+    playlist.Open(AnsiString(path));
+    try {
+        Scanner(playlist, result.sink, result.values, step).Run(true);
+    } catch (const std::length_error &) {
+        result.full = true;
+    }
+    return result;
+}
+
+std::string ManyEntries() {
+    std::string playlist = "#EXTM3U\r\n";
+    for (int i = 0; i < 3000; ++i)
+        playlist += "#EXTINF:" + std::to_string(i) + ",A - T\r\nC:\\M\\A" +
+                    std::string(static_cast<size_t>(i % 40), 'x') + "\\T" + std::to_string(i) +
+                    (i % 7 == 0 ? std::string("\0", 1) : "") + ".mp3\r\n";
+    return playlist;
+}
+
+TEST(BlockScan, GivesWhatTheCharacterScanGives) {
+    const size_t block = 65536;
+    const std::pair<const char *, std::string> playlists[] = {
+        {"empty", ""},
+        {"one character", "\\"},
+        {"carriage returns everywhere", "\r\rx\r\\\r\ra\rb\r.\r\r\\c\r"},
+        {"NULs, dots and backslashes", std::string("x\\\0.\\\\..a\0\\b\0\0.c\\", 17)},
+        {"no backslash", std::string(block + 10, 'q')},
+        {"a name across blocks", "x\\" + std::string(block + 100, 'n') + ".mp3\r\n"},
+        {"a run of backslashes before the dot", "x" +
+                                                    [] {
+                                                        std::string run;
+                                                        for (int i = 0; i < 40000; ++i)
+                                                            run += "\\a";
+                                                        return run;
+                                                    }() +
+                                                    ".b\\c"},
+        {"a carriage return at a block's edge", std::string(block - 1, 'p') + "\r\\a\r.b"},
+        {"Ctrl-Z at a block's edge", "x\\a.b\\" + std::string(block - 7, 'c') + "\x1A\\d.e"},
+        {"an unfinished name at the end", "x\\a.b\\unfinished"},
+        {"many entries with Windows line ends", ManyEntries()},
+    };
+    const int steps[] = {0, 1, 3, 7, 50, 1000, -1, -2147483647 - 1};
+    const int ticksLeft[] = {0, 2, 5, -1, 2147483647};
+    TempFolder folder;
+    for (const auto &[what, bytes] : playlists) {
+        const std::string path = folder.Write("list.m3u", bytes);
+        for (int step : steps)
+            for (int left : ticksLeft)
+                for (size_t capacity : {SIZE_MAX, size_t{6}}) {
+                    SCOPED_TRACE(std::string(what) + ", step " + std::to_string(step) + ", left " +
+                                 std::to_string(left) + ", capacity " + std::to_string(capacity));
+                    const ScanResult fast = ScanWith<PlaylistScan>(path, step, left, capacity);
+                    const ScanResult plain = ScanWith<CharacterScan>(path, step, left, capacity);
+                    ASSERT_EQ(fast.full, plain.full);
+                    ASSERT_EQ(fast.sink.appends, plain.sink.appends);
+                    ASSERT_EQ(fast.sink.staged, plain.sink.staged);
+                    ASSERT_EQ(fast.sink.emptied, plain.sink.emptied);
+                    ASSERT_EQ(fast.sink.advances, plain.sink.advances);
+                    ASSERT_EQ(fast.values.NextNumber, plain.values.NextNumber);
+                    ASSERT_EQ(fast.values.TickCounter, plain.values.TickCounter);
+                    ASSERT_EQ(fast.values.CurrentName, plain.values.CurrentName);
+                    ASSERT_EQ(fast.values.CurrentChar, plain.values.CurrentChar);
+                }
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Records every piece, staged character and bar step that the scan would
@@ -19,9 +20,11 @@ class RecordingSink : public ScanSink {
             throw std::length_error("list full");
         appends.push_back(piece.Bytes());
     }
-    AnsiString Stage(char ch) override {
-        staged += ch;
-        return ch == '\0' ? AnsiString() : AnsiString(ch);
+    void Stage(std::string_view chars, AnsiString &name) override {
+        staged += chars;
+        for (char ch : chars)
+            if (ch != '\0')
+                name += AnsiString(ch);
     }
     void EmptyStage() override { ++emptied; }
     void AdvanceBar() override { ++advances; }
