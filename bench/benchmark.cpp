@@ -2,14 +2,16 @@
 
 // Measures the whole road of a playlist through the real windows (Load,
 // Convert, Save list), offscreen, against what the text panes alone cost,
-// against one plain pass that reads, scans and writes, and against awk and
-// cat; and how long a key typed into a big list or a long line takes.
+// against one plain pass that reads, scans and writes, against the least
+// that work costs in one small function (the limit), and against awk and
+// mawk; and how long a key typed into a big list or a long line takes.
 // Reports the figures:
 //
 //   korvatin_benchmark [WORK-FOLDER] [ENTRIES...]
 //
 // Each measurement runs in a process of its own, so that its peak memory
-// is its own.
+// is its own, and is given in processor time, which another program on a
+// shared machine changes less than the elapsed time.
 #include "List.h"
 #include "O_Programie.h"
 #include "ProcessStatus.h"
@@ -42,6 +44,22 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The processor time this process has had, in user and system mode.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The same for the commands this process has waited for.
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long PeakKilobytes() {
@@ -84,6 +102,11 @@ class Answers : public DialogHost {
     std::string open_, save_;
 };
 
+// What a measurement prints: its time, the peak memory and its processor time.
+void Report(Clock::time_point start, double cpuStart) {
+    std::printf("%.3f %ld %.3f\n", SecondsSince(start), PeakKilobytes(), CpuSeconds() - cpuStart);
+}
+
 void Paint(TForm *form) {
     QApplication::processEvents();
     form->Widget()->grab();
@@ -101,6 +124,7 @@ int Road(const std::string &playlist, const std::string &list) {
     Form1->Show();
     Paint(Form1);
     const auto start = Clock::now();
+    const double cpuStart = CpuSeconds();
     Form1->Button1->Click();
     const double loaded = SecondsSince(start);
     Form1->Button2->Click();
@@ -112,7 +136,7 @@ int Road(const std::string &playlist, const std::string &list) {
     if (std::getenv("KORVATIN_BENCH_STEPS"))
         std::fprintf(stderr, "load %.3f convert %.3f save %.3f paint %.3f\n", loaded,
                      converted - loaded, saved - converted, SecondsSince(start) - saved);
-    std::printf("%.3f %ld\n", SecondsSince(start), PeakKilobytes());
+    Report(start, cpuStart);
     application.SetDialogs(nullptr);
     return 0;
 }
@@ -137,10 +161,11 @@ int Floor(const std::string &playlist, const std::string &list) {
     form.Show();
     Paint(&form);
     const auto start = Clock::now();
+    const double cpuStart = CpuSeconds();
     left.Lines->Text = source;
     right.Lines->Text = result;
     Paint(&form);
-    std::printf("%.3f %ld\n", SecondsSince(start), PeakKilobytes());
+    Report(start, cpuStart);
     return 0;
 }
 
@@ -183,6 +208,7 @@ class PlainScan {
 // it: a character at a time from one stream, the lines into another.
 int OnePass(const std::string &playlist, const std::string &list) {
     const auto start = Clock::now();
+    const double cpuStart = CpuSeconds();
     std::ifstream in(playlist, std::ios::binary);
     std::ofstream out(list, std::ios::binary);
     PlainScan scan;
@@ -195,14 +221,15 @@ int OnePass(const std::string &playlist, const std::string &list) {
     out.close();
     if (!in.eof() && in.fail() && !out)
         return 1;
-    std::printf("%.3f %ld\n", SecondsSince(start), PeakKilobytes());
+    Report(start, cpuStart);
     return 0;
 }
 
-// The same pass with the file read and written in big pieces: the least
-// that reading, scanning and writing can cost.
+// The same pass, a character at a time, with the file read and written in
+// big pieces.
 int FastPass(const std::string &playlist, const std::string &list) {
     const auto start = Clock::now();
+    const double cpuStart = CpuSeconds();
     FILE *in = std::fopen(playlist.c_str(), "rb");
     FILE *out = std::fopen(list.c_str(), "wb");
     if (!in || !out)
@@ -227,7 +254,68 @@ int FastPass(const std::string &playlist, const std::string &list) {
     std::fclose(in);
     if (std::fclose(out) != 0)
         return 1;
-    std::printf("%.3f %ld\n", SecondsSince(start), PeakKilobytes());
+    Report(start, cpuStart);
+    return 0;
+}
+
+// The least the road can cost on this machine: the file read in big
+// pieces, carriage returns taken out and the names found with memchr, the
+// list built in memory and written at once, in one small function.
+int LimitPass(const std::string &playlist, const std::string &list) {
+    const auto start = Clock::now();
+    const double cpuStart = CpuSeconds();
+    FILE *in = std::fopen(playlist.c_str(), "rb");
+    FILE *out = std::fopen(list.c_str(), "wb");
+    if (!in || !out)
+        return 1;
+    std::vector<char> piece(1 << 16);
+    std::string written, name;
+    long number = 1;
+    bool first = true, inName = false, ended = false;
+    for (size_t got; !ended && (got = std::fread(piece.data(), 1, piece.size(), in)) > 0;) {
+        std::string_view text(piece.data(), got);
+        if (const size_t ctrlZ = text.find('\x1A'); ctrlZ != std::string_view::npos) {
+            text = text.substr(0, ctrlZ);
+            ended = true;
+        }
+        // The first character, carriage returns aside, is never looked at.
+        while (first && !text.empty()) {
+            first = text.front() == '\r';
+            text.remove_prefix(1);
+        }
+        while (!text.empty()) {
+            const char *at = static_cast<const char *>(
+                std::memchr(text.data(), inName ? '.' : '\\', text.size()));
+            const size_t span = at ? static_cast<size_t>(at - text.data()) : text.size();
+            if (inName) {
+                // The last backslash before the dot starts the name.
+                const std::string_view part = text.substr(0, span);
+                const size_t backslash = part.rfind('\\');
+                if (backslash != std::string_view::npos)
+                    name.clear();
+                for (char c : part.substr(backslash == std::string_view::npos ? 0 : backslash + 1))
+                    if (c == '\n')
+                        name += "\r\n";
+                    else if (c != '\r' && c != '\0')
+                        name += c;
+                if (at) {
+                    written += std::to_string(number++);
+                    written += ". ";
+                    written += name;
+                    written += "\r\n";
+                    name.clear();
+                }
+            }
+            if (at)
+                inName = !inName;
+            text.remove_prefix(at ? span + 1 : span);
+        }
+    }
+    std::fclose(in);
+    const bool wrote = std::fwrite(written.data(), 1, written.size(), out) == written.size();
+    if (std::fclose(out) != 0 || !wrote)
+        return 1;
+    Report(start, cpuStart);
     return 0;
 }
 
@@ -324,33 +412,52 @@ int PaneCost(const std::string &path) {
     return 0;
 }
 
-// Runs this program again for one measurement and reads its two figures;
-// the best of three runs, since a shared machine adds its own delays.
+// One measurement's figures: the best time and processor time of its
+// runs, and the highest peak.
+struct Figures {
+    double seconds = 1e9;
+    double cpu = 1e9;
+    long peak = 0;
+};
+
+// Runs this program again for one measurement and reads its figures; the
+// best of three runs, since a shared machine adds its own delays.
 bool Measure(const char *self, const char *what, const std::string &a, const std::string &b,
-             double &seconds, long &peak) {
+             Figures &figures) {
     const std::string command = std::string(self) + " " + what + " '" + a + "' '" + b + "'";
-    seconds = 1e9;
-    peak = 0;
+    figures = Figures{};
     for (int run = 0; run < 3; ++run) {
         FILE *pipe = popen(command.c_str(), "r");
         if (!pipe)
             return false;
-        double runSeconds = 0;
+        double runSeconds = 0, runCpu = 0;
         long runPeak = 0;
-        const int read = std::fscanf(pipe, "%lf %ld", &runSeconds, &runPeak);
-        if (pclose(pipe) != 0 || read != 2)
+        const int read = std::fscanf(pipe, "%lf %ld %lf", &runSeconds, &runPeak, &runCpu);
+        if (pclose(pipe) != 0 || read != 3)
             return false;
-        seconds = std::min(seconds, runSeconds);
-        peak = std::max(peak, runPeak);
+        figures.seconds = std::min(figures.seconds, runSeconds);
+        figures.cpu = std::min(figures.cpu, runCpu);
+        figures.peak = std::max(figures.peak, runPeak);
     }
     return true;
 }
 
-double TimeCommand(const std::string &command) {
-    const auto start = Clock::now();
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-    return SecondsSince(start);
+// A shell command's best time and processor time of three runs.
+Figures TimeCommand(const std::string &command) {
+    Figures figures;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = Clock::now();
+        const double cpuStart = ChildrenCpuSeconds();
+        if (std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "failed: %s\n", command.c_str());
+        figures.seconds = std::min(figures.seconds, SecondsSince(start));
+        figures.cpu = std::min(figures.cpu, ChildrenCpuSeconds() - cpuStart);
+    }
+    return figures;
+}
+
+bool Installed(const char *command) {
+    return std::system(("command -v " + std::string(command) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 std::string Here(const char *self) {
@@ -380,6 +487,8 @@ int main(int argc, char **argv) {
         return OnePass(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--fast-pass")
         return FastPass(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--limit")
+        return LimitPass(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--typing")
         return Typing(argv[2]);
 
@@ -390,11 +499,15 @@ int main(int argc, char **argv) {
     if (sizes.empty())
         sizes = {10000, 100000, 1000000};
     const std::string awkScript = Here(argv[0]) + "/scan.awk";
+    const bool haveMawk = Installed("mawk");
 
-    std::printf("%9s %6s %7s %7s %7s %7s %7s %7s %6s %6s %8s %7s %7s %5s\n", "entries", "MB",
-                "road s", "pass s", "adds", "x pass", "fast s", "panes s", "awk s", "cat s",
-                "peak MB", "x size", "x 100k", "same");
-    double road100k = 0;
+    // Times in seconds of processor time (user and system), the best of
+    // three runs; "road" is the whole of Load, Convert and Save list through
+    // the windows, "wall" its elapsed time, "limit" the least the same work
+    // costs in one small function.
+    std::printf("%9s %6s %7s %7s %7s %7s %7s %7s %7s %7s %7s %6s %8s %7s %5s\n", "entries", "MB",
+                "road", "wall", "pass", "adds", "fast", "limit", "x limit", "panes", "mawk",
+                "x mawk", "peak MB", "x size", "same");
     bool allMet = true;
     std::string largestList;
     for (const int entries : sizes) {
@@ -402,36 +515,41 @@ int main(int argc, char **argv) {
         const std::string list = folder + "/bench-" + std::to_string(entries) + ".txt";
         const std::string expected = list + ".awk";
         WritePlaylist(playlist, entries);
-        const double awk = TimeCommand("LC_ALL=C awk -v start=1 -f '" + awkScript + "' '" +
-                                       playlist + "' > '" + expected + "'");
-        double road = 0, floor = 0, pass = 0, fast = 0;
-        long peak = 0, floorPeak = 0, passPeak = 0, fastPeak = 0;
-        if (!Measure(argv[0], "--road", playlist, list, road, peak) ||
-            !Measure(argv[0], "--floor", playlist, expected, floor, floorPeak) ||
-            !Measure(argv[0], "--one-pass", playlist, list + ".pass", pass, passPeak) ||
-            !Measure(argv[0], "--fast-pass", playlist, list + ".fast", fast, fastPeak)) {
+        const Figures awk = TimeCommand("LC_ALL=C awk -v start=1 -f '" + awkScript + "' '" +
+                                        playlist + "' > '" + expected + "'");
+        const Figures mawk = haveMawk ? TimeCommand("LC_ALL=C mawk -v start=1 -f '" + awkScript +
+                                                    "' '" + playlist + "' > '" + list + ".mawk'")
+                                      : Figures{};
+        Figures road, floor, pass, fast, limit;
+        if (!Measure(argv[0], "--road", playlist, list, road) ||
+            !Measure(argv[0], "--floor", playlist, expected, floor) ||
+            !Measure(argv[0], "--one-pass", playlist, list + ".pass", pass) ||
+            !Measure(argv[0], "--fast-pass", playlist, list + ".fast", fast) ||
+            !Measure(argv[0], "--limit", playlist, list + ".limit", limit)) {
             std::fprintf(stderr, "measurement failed for %d entries\n", entries);
             return 1;
         }
-        const double cat = TimeCommand("cat '" + playlist + "' > /dev/null");
         const double megabytes = static_cast<double>(ReadFile(playlist).size()) / 1e6;
         const std::string awkList = ReadFile(expected);
-        const bool same = ReadFile(list) == awkList && ReadFile(list + ".pass") == awkList &&
-                          ReadFile(list + ".fast") == awkList;
-        if (entries == 100000)
-            road100k = road;
+        bool same = ReadFile(list) == awkList && ReadFile(list + ".pass") == awkList &&
+                    ReadFile(list + ".fast") == awkList && ReadFile(list + ".limit") == awkList;
+        if (haveMawk)
+            same = same && ReadFile(list + ".mawk") == awkList;
         largestList = expected;
-        const double peakTimes = peak / 1e3 / megabytes;
-        const double versus100k = road100k > 0 ? road / road100k : 0;
-        const double adds = road - pass;
-        std::printf(
-            "%9d %6.1f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %6.2f %6.2f %8.0f %7.1f %7.1f %5s\n",
-            entries, megabytes, road, pass, adds, adds / pass, fast, floor, awk, cat, peak / 1e3,
-            peakTimes, versus100k, same ? "yes" : "NO");
+        const double peakTimes = road.peak / 1e3 / megabytes;
+        const double adds = road.cpu - pass.cpu;
+        const double versusLimit = road.cpu / limit.cpu;
+        const double versusMawk = haveMawk ? road.cpu / mawk.cpu : 0;
+        std::printf("%9d %6.1f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %6.2f %8.0f "
+                    "%7.2f %5s\n",
+                    entries, megabytes, road.cpu, road.seconds, pass.cpu, adds, fast.cpu, limit.cpu,
+                    versusLimit, floor.cpu, haveMawk ? mawk.cpu : awk.cpu, versusMawk,
+                    road.peak / 1e3, peakTimes, same ? "yes" : "NO");
         // Below about 10 MB the toolkit's own start-up memory outweighs the
         // playlist, so the memory target is judged from there up.
-        allMet = allMet && same && (megabytes < 10 || peakTimes <= 3) &&
-                 (entries != 100000 || adds <= 0.3) && (entries != 1000000 || adds <= 3 * pass);
+        allMet = allMet && same && (megabytes < 10 || peakTimes <= 1.8) &&
+                 (entries != 100000 || adds <= 0.05) &&
+                 (entries != 1000000 || (versusLimit <= 1.3 && (!haveMawk || versusMawk <= 0.5)));
     }
     // A key typed at the end of the largest list, and in the middle of a
     // line of a megabyte.
@@ -467,9 +585,9 @@ int main(int argc, char **argv) {
                     "loading, and %.0f MiB once emptied\n",
                     resident, lineBytes, peak, left);
     }
-    std::printf("targets: the road adds at most 3 x one pass at 1,000,000 entries and 0.3 s "
-                "at 100,000, peak <= 3 x size (from 10 MB), a key <= 50 ms, same list as awk: "
-                "%s\n",
+    std::printf("targets: at 1,000,000 entries the road takes at most 1.3 x the limit and half "
+                "of mawk's time; at 100,000 it adds at most 0.05 s to one pass; peak <= 1.8 x "
+                "size (from 10 MB); a key <= 50 ms; same list as awk: %s\n",
                 allMet ? "met" : "NOT met");
     return allMet ? 0 : 1;
 }
