@@ -23,7 +23,8 @@
 # shellcheck disable=SC2034
 set -uo pipefail
 
-readonly E2E_SCREEN_W=1280 E2E_SCREEN_H=1024
+# A test may ask for a larger screen, for a scaled desktop, before it sources this.
+readonly E2E_SCREEN_W=${E2E_SCREEN_W:-1280} E2E_SCREEN_H=${E2E_SCREEN_H:-1024}
 # With no window manager there is no frame: the program puts the client area
 # where a classic frame of 4 pixels at the sides and bottom and a 23 pixel
 # caption would leave it.
