@@ -68,6 +68,9 @@ class PaneWidget : public QAbstractScrollArea {
     // Where the caret is drawn, in the viewport's coordinates.
     QRectF CaretRect() const;
     QRectF CharacterRect(size_t offset) const;
+    // Where a menu opened from the keyboard stands: under the caret, in the
+    // pane's coordinates.
+    QPoint CaretMenuPoint() const;
     size_t OffsetAt(QPointF viewportPoint) const;
     // Scrolls so that the offset is in view.
     void ShowOffset(size_t offset);
