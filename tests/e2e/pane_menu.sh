@@ -98,8 +98,7 @@ read -r pane_left pane_top _ _ <<<"$control_box"
 e2e_geometry "$MAIN"
 read -r main_x main_y _ <<<"$geometry"
 pane_x=$((main_x + pane_left)) pane_y=$((main_y + pane_top))
-e2e_control_centre "$E2E_MAIN_FORM" Memo1
-e2e_click "$MAIN" $control_centre
+e2e_click_control "$MAIN" "$E2E_MAIN_FORM" Memo1
 e2e_key "$MAIN" ctrl+Home
 xdo mousemove 0 0
 
