@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a folder of its own and checks what lands where:
 # the executable, the menu entry, the icon in each hicolor size and as an
-# SVG, the software centre's entry, the licence terms, and nothing else.
+# SVG, the software centre's entry, the manual page in English and Polish,
+# the licence terms and the changelog, and nothing else.
 # The installed tree then has to pass AppStream's check as a software centre
 # reads it: the entry, its menu entry and icons together.
 #
@@ -35,7 +36,10 @@ rm -f "$prefix.log"
 sizes="16 24 32 48 64 128 256"
 expected="bin/korvatin
 share/applications/$app_id.desktop
+share/doc/korvatin/changelog.gz
 share/doc/korvatin/copyright
+share/man/man1/korvatin.1.gz
+share/man/pl/man1/korvatin.1.gz
 $(for size in $sizes; do echo "share/icons/hicolor/${size}x${size}/apps/korvatin.png"; done)
 share/icons/hicolor/scalable/apps/korvatin.svg
 share/metainfo/$app_id.metainfo.xml"

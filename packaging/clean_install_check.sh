@@ -79,6 +79,9 @@ for file in /usr/bin/korvatin \
     /usr/share/applications/org.korvatin.Korvatin.desktop \
     /usr/share/metainfo/org.korvatin.Korvatin.metainfo.xml \
     /usr/share/doc/korvatin/copyright \
+    /usr/share/doc/korvatin/changelog.gz \
+    /usr/share/man/man1/korvatin.1.gz \
+    /usr/share/man/pl/man1/korvatin.1.gz \
     /usr/share/icons/hicolor/48x48/apps/korvatin.png \
     /usr/share/icons/hicolor/256x256/apps/korvatin.png \
     /usr/share/icons/hicolor/scalable/apps/korvatin.svg \
