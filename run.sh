@@ -10,6 +10,7 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     exit 1
 fi
 
+# Only what building and running the program needs, not the test set.
 "$root/scripts/setup.sh"
 # Only the program (and what it embeds), not the tests and tools: the first
 # start takes a few minutes rather than ten.

@@ -20,11 +20,11 @@ fail() {
 [[ -f "$build/cmake_install.cmake" && -n "$app_id" ]] ||
     fail "usage: $0 BUILD-FOLDER (a configured build) APP-ID"
 for tool in file appstreamcli; do
-    command -v "$tool" >/dev/null 2>&1 || fail "'$tool' is not installed; run scripts/setup.sh"
+    command -v "$tool" >/dev/null 2>&1 || fail "'$tool' is not installed; run scripts/setup.sh test"
 done
 # Debian's own reader of its copyright format, with the system's Python.
 /usr/bin/python3 -c 'import debian.copyright' 2>/dev/null ||
-    fail "python3-debian is not installed; run scripts/setup.sh"
+    fail "python3-debian is not installed; run scripts/setup.sh test"
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/korvatin-install.XXXXXX") || fail "cannot make a folder"
 trap 'rm -rf "$prefix"' EXIT

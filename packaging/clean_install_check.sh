@@ -8,7 +8,7 @@
 # with a click on Zamknij.
 #
 # Needs root, debootstrap, network access to the Debian mirror, and the
-# packages scripts/setup.sh installs. Takes a few minutes; not part of the
+# packages `scripts/setup.sh test` installs. Takes a few minutes; not part of the
 # test suite.
 #
 # Usage: clean_install_check.sh PACKAGE.deb [MIRROR]

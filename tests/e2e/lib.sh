@@ -126,7 +126,7 @@ e2e_setup() {
     local tool
     for tool in Xvfb xdotool xwininfo dbus-daemon gdbus cmp; do
         command -v "$tool" >/dev/null 2>&1 ||
-            e2e_fail "'$tool' is not installed; run scripts/setup.sh"
+            e2e_fail "'$tool' is not installed; run scripts/setup.sh test"
     done
 
     workdir=$(mktemp -d "${TMPDIR:-/tmp}/korvatin-$e2e_name.XXXXXX") ||
