@@ -274,9 +274,7 @@ bool PaneWidget::EditKey(QKeyEvent *event) {
 
 void PaneWidget::keyPressEvent(QKeyEvent *event) {
     if (IsMenuKey(event)) {
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, CaretMenuPoint(),
-                               mapToGlobal(CaretMenuPoint()), event->modifiers());
-        contextMenuEvent(&menu);
+        PopUpMenuAtCaret();
         event->accept();
         return;
     }
@@ -426,8 +424,8 @@ QMenu *PaneWidget::CreateStandardContextMenu() {
         QAction *action =
             menu->addAction(QCoreApplication::translate("QWidgetTextControl", source));
         if (key != QKeySequence::UnknownKey) {
+            // Shown and announced; the pane itself answers the key.
             action->setShortcut(key);
-            // Only while the menu has the focus, so it takes no key from the pane.
             action->setShortcutContext(Qt::WidgetShortcut);
         }
         action->setEnabled(enabled);
@@ -451,14 +449,21 @@ QMenu *PaneWidget::CreateStandardContextMenu() {
     return menu;
 }
 
-// Opened from the keyboard, the menu stands under the caret, which is
-// brought into view first; opened with the mouse, at the pointer.
+// Opened from the keyboard, the menu stands under the caret; opened with
+// the mouse, at the pointer.
 void PaneWidget::contextMenuEvent(QContextMenuEvent *event) {
-    QPoint at = event->globalPos();
-    if (event->reason() != QContextMenuEvent::Mouse) {
-        ShowOffset(caret_);
-        at = mapToGlobal(CaretMenuPoint());
-    }
+    if (event->reason() == QContextMenuEvent::Mouse)
+        PopUpMenu(event->globalPos());
+    else
+        PopUpMenuAtCaret();
+}
+
+void PaneWidget::PopUpMenuAtCaret() {
+    ShowOffset(caret_);
+    PopUpMenu(mapToGlobal(CaretMenuPoint()));
+}
+
+void PaneWidget::PopUpMenu(QPoint at) {
     QMenu *menu = CreateStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(at);

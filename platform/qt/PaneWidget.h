@@ -145,6 +145,11 @@ class PaneWidget : public QAbstractScrollArea {
     void CaretMoved();
     void RestartBlink();
 
+    // The right-click menu, at a place on the screen, or under the caret,
+    // brought into view first.
+    void PopUpMenu(QPoint at);
+    void PopUpMenuAtCaret();
+
     // Editing
     bool MoveKey(QKeyEvent *event);
     bool EditKey(QKeyEvent *event);
