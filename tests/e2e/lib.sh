@@ -637,6 +637,9 @@ readonly E2E_OPEN_TITLE="Otwórz" E2E_SAVE_TITLE="Zachowaj jako"
 e2e_load() {
     e2e_press "$MAIN" "$E2E_LOAD"
     e2e_choose_file "$E2E_OPEN_TITLE" "$1"
+    # The rest of Load (the playlist read, Konwertuj enabled) runs after the
+    # dialog has gone; a click before its end would find Konwertuj disabled.
+    e2e_settle
 }
 
 # Zapisz  listę...: saves the list under the path typed into the save dialog.
