@@ -29,7 +29,7 @@ if [[ ${#targets[@]} -eq 0 ]]; then
     targets=(playlist_scan_unit playlist_scan form_reader spin_text)
 fi
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" fuzz
 "$root/scripts/build.sh" "$build" -DKORVATIN_FUZZ=ON -DKORVATIN_WERROR=ON \
     -DCMAKE_CXX_COMPILER=clang++-14 -DBUILD_TESTING=OFF -- "${targets[@]}"
 

@@ -6,10 +6,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-    echo "Korvatin needs a graphical display: run it on a desktop, or start a virtual one, for example: Xvfb :99 & DISPLAY=:99 ./run.sh" >&2
+    echo "Korvatin needs a graphical display: run it on a desktop, or start a virtual one, for example: Xvfb :99 & DISPLAY=:99 ./run.sh (Xvfb comes with the package xvfb, which ./test.sh installs)" >&2
     exit 1
 fi
 
+# Only what building and running the program needs, not the test set.
 "$root/scripts/setup.sh"
 # Only the program (and what it embeds), not the tests and tools: the first
 # start takes a few minutes rather than ten.

@@ -7,9 +7,10 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-"$root/scripts/setup.sh"
-# Our own builds hold the code to no warnings at all.
-"$root/scripts/build.sh" "$root/build" -DKORVATIN_WERROR=ON
+"$root/scripts/setup.sh" test
+# Our own builds hold the code to no warnings at all. The tests are asked
+# for, as a tree that run.sh made before GoogleTest was there has none.
+"$root/scripts/build.sh" "$root/build" -DKORVATIN_WERROR=ON -DBUILD_TESTING=ON
 
 # Widgets tests draw off screen; the end-to-end test starts its own X server
 # and picks its own platform.
@@ -21,7 +22,8 @@ ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)" || status=$?
 # it. LeakSanitizer passes over only the system libraries' leaks listed in
 # tests/sanitizer/lsan.supp. A test that only LeakSanitizer's own tracer
 # crash failed runs once more (tests/sanitizer/ctest_rerun.sh says when).
-"$root/scripts/build.sh" "$root/build-asan" -DKORVATIN_SANITIZE=ON -DKORVATIN_WERROR=ON
+"$root/scripts/build.sh" "$root/build-asan" -DKORVATIN_SANITIZE=ON -DKORVATIN_WERROR=ON \
+    -DBUILD_TESTING=ON
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a folder of its own and checks what lands where:
 # the executable, the menu entry, the icon in each hicolor size and as an
-# SVG, the software centre's entry, the licence terms, and nothing else.
+# SVG, the software centre's entry, the manual page in English and Polish,
+# the licence terms and the changelog, and nothing else.
 # The installed tree then has to pass AppStream's check as a software centre
 # reads it: the entry, its menu entry and icons together.
 #
@@ -19,11 +20,11 @@ fail() {
 [[ -f "$build/cmake_install.cmake" && -n "$app_id" ]] ||
     fail "usage: $0 BUILD-FOLDER (a configured build) APP-ID"
 for tool in file appstreamcli; do
-    command -v "$tool" >/dev/null 2>&1 || fail "'$tool' is not installed; run scripts/setup.sh"
+    command -v "$tool" >/dev/null 2>&1 || fail "'$tool' is not installed; run scripts/setup.sh test"
 done
 # Debian's own reader of its copyright format, with the system's Python.
 /usr/bin/python3 -c 'import debian.copyright' 2>/dev/null ||
-    fail "python3-debian is not installed; run scripts/setup.sh"
+    fail "python3-debian is not installed; run scripts/setup.sh test"
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/korvatin-install.XXXXXX") || fail "cannot make a folder"
 trap 'rm -rf "$prefix"' EXIT
@@ -35,7 +36,10 @@ rm -f "$prefix.log"
 sizes="16 24 32 48 64 128 256"
 expected="bin/korvatin
 share/applications/$app_id.desktop
+share/doc/korvatin/changelog.gz
 share/doc/korvatin/copyright
+share/man/man1/korvatin.1.gz
+share/man/pl/man1/korvatin.1.gz
 $(for size in $sizes; do echo "share/icons/hicolor/${size}x${size}/apps/korvatin.png"; done)
 share/icons/hicolor/scalable/apps/korvatin.svg
 share/metainfo/$app_id.metainfo.xml"

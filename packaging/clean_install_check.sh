@@ -8,7 +8,7 @@
 # with a click on Zamknij.
 #
 # Needs root, debootstrap, network access to the Debian mirror, and the
-# packages scripts/setup.sh installs. Takes a few minutes; not part of the
+# packages `scripts/setup.sh test` installs. Takes a few minutes; not part of the
 # test suite.
 #
 # Usage: clean_install_check.sh PACKAGE.deb [MIRROR]
@@ -79,6 +79,9 @@ for file in /usr/bin/korvatin \
     /usr/share/applications/org.korvatin.Korvatin.desktop \
     /usr/share/metainfo/org.korvatin.Korvatin.metainfo.xml \
     /usr/share/doc/korvatin/copyright \
+    /usr/share/doc/korvatin/changelog.gz \
+    /usr/share/man/man1/korvatin.1.gz \
+    /usr/share/man/pl/man1/korvatin.1.gz \
     /usr/share/icons/hicolor/48x48/apps/korvatin.png \
     /usr/share/icons/hicolor/256x256/apps/korvatin.png \
     /usr/share/icons/hicolor/scalable/apps/korvatin.svg \

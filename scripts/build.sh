@@ -36,15 +36,15 @@ fi
 
 # Ninja re-runs CMake by itself when a CMakeLists.txt changes, so configuring
 # is only needed when there is no build tree yet, or when one of the
-# project's own switches given here (-DKORVATIN_...=VALUE) has another value
-# in the tree, as when test.sh asks for warnings as errors in a tree that a
-# plain build.sh made.
+# project's own switches given here (-DKORVATIN_...=VALUE, or
+# -DBUILD_TESTING=VALUE) has another value in the tree, as when test.sh asks
+# for warnings as errors, or for the tests, in a tree that run.sh made.
 configure=
 if [[ ! -f "$build/build.ninja" ]]; then
     configure=1
 else
     for option in "${options[@]}"; do
-        [[ "$option" =~ ^-D(KORVATIN_[A-Z_]+)(:[A-Z]+)?=(.*)$ ]] || continue
+        [[ "$option" =~ ^-D(KORVATIN_[A-Z_]+|BUILD_TESTING)(:[A-Z]+)?=(.*)$ ]] || continue
         cached=$(sed -n "s/^${BASH_REMATCH[1]}:[A-Z]*=//p" "$build/CMakeCache.txt")
         [[ "$cached" == "${BASH_REMATCH[3]}" ]] || configure=1
     done

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian 12 packages Korvatin needs to build, run and test.
+# Installs the Debian 12 packages of the sets named, always with the first:
+#
+#   (none)   what building and running the program needs (./run.sh)
+#   package  and what building the Debian package needs
+#   test     and what the tests need, the package's included (./test.sh)
+#   fuzz     and clang with libFuzzer (./fuzz.sh)
+#
+# Usage: setup.sh [package] [test] [fuzz]
 # Packages already present are left alone; when nothing is missing, apt is not called.
 set -euo pipefail
 
-packages=(
+# Building and running the program.
+program_set=(
     build-essential
     cmake
     ninja-build
@@ -12,6 +20,26 @@ packages=(
     # The layer's one direct X11 call, and pkg-config to find it.
     libxcb1-dev
     pkg-config
+    # The font the captions are laid out for, and the fallback the look
+    # names after it.
+    fonts-liberation
+    fonts-dejavu-core
+    # Qt's own texts (file dialogs, the panes' menu) in Polish.
+    qt6-translations-l10n
+    # The desktop's icons, part of every build: the SVG is written and read
+    # back with Qt SVG.
+    qt6-svg-dev
+)
+
+# Building the Debian package: dpkg-shlibdeps (dpkg-dev), with file, finds
+# its dependencies.
+package_set=(
+    dpkg-dev
+    file
+)
+
+# The tests.
+test_set=(
     libgtest-dev
     libgmock-dev
     xvfb
@@ -19,12 +47,6 @@ packages=(
     openbox
     xdotool
     x11-utils
-    fonts-liberation
-    fonts-dejavu-core
-    # Qt's own texts (file dialogs, the panes' menu) in Polish.
-    qt6-translations-l10n
-    # The desktop's icons: the SVG is written and read back with Qt SVG.
-    qt6-svg-dev
     # The end-to-end tests read message boxes through the accessibility
     # tree: their own session bus, the accessibility bus and gdbus.
     dbus-daemon
@@ -33,27 +55,42 @@ packages=(
     # A popup menu reaches a screen reader through events only: the
     # end-to-end test listens for them as one does.
     python3-pyatspi
-    # Installing and packaging: the menu entry's check, and dpkg-shlibdeps
-    # with file for the Debian package's dependencies.
+    # The menu entry's check.
     desktop-file-utils
-    dpkg-dev
-    file
     # The software centre's entry checked with appstreamcli, and the
     # copyright file read with Debian's own parser of its format.
     appstream
     python3-debian
+    # Debian's check of the package.
+    lintian
     # The save tests: files with ACLs and extended attributes.
     acl
     attr
-    # fuzz.sh: clang with libFuzzer and the sanitizers' runtime.
+)
+
+# fuzz.sh: clang with libFuzzer and the sanitizers' runtime.
+fuzz_set=(
     clang-14
     libclang-rt-14-dev
 )
 
+packages=("${program_set[@]}")
+for set in "$@"; do
+    case "$set" in
+    package) packages+=("${package_set[@]}") ;;
+    test) packages+=("${package_set[@]}" "${test_set[@]}") ;;
+    fuzz) packages+=("${fuzz_set[@]}") ;;
+    *)
+        echo "setup: no set '$set'; usage: $0 [package] [test] [fuzz]" >&2
+        exit 2
+        ;;
+    esac
+done
+
 missing=()
 for pkg in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-    if [[ "$status" != "installed" ]]; then
+    if [[ "$status" != "installed" && " ${missing[*]} " != *" $pkg "* ]]; then
         missing+=("$pkg")
     fi
 done

@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -448,10 +449,10 @@ struct Run {
 };
 
 // The runs side by side on one baseline, as one-bit masks, mapped onto the
-// three exact colours. The inked area starts two pixels from the left and
-// is centred from top to bottom; it must keep one clear pixel from every
-// edge.
-QImage Label(QSize size, const std::vector<Run> &runs) {
+// three exact colours. The inked area starts two pixels (at twice the
+// density, four) from the left and is centred from top to bottom; it must
+// keep one clear pixel from every edge.
+QImage Label(QSize size, const std::vector<Run> &runs, int density) {
     const QSize scratch(size.width() * 2 + 64, size.height() * 4);
     const int baseline = size.height() * 2;
     std::vector<QImage> masks;
@@ -474,7 +475,7 @@ QImage Label(QSize size, const std::vector<Run> &runs) {
                     ink |= QRect(mx, my, 1, 1);
         masks.push_back(mask);
     }
-    const int left = 2;
+    const int left = 2 * density;
     if (ink.isEmpty() || ink.width() > size.width() - left - 1 || ink.height() > size.height() - 2)
         Fail(QStringLiteral("\"%1\" is %2 x %3 pixels: it does not fit in %4 x %5")
                  .arg(runs.front().text)
@@ -496,24 +497,28 @@ QImage Label(QSize size, const std::vector<Run> &runs) {
 
 // ------------------------------------------------------------ the logos --
 
-// The maker's logo: the emblem, with the name small below it.
-QImage CompanyLogo(const Fonts &fonts) {
-    QImage image(104, 80, QImage::Format_RGB32);
+// The maker's logo: the emblem, with the name small below it. At twice the
+// density the emblem is drawn for its own size, as the icon's sizes are.
+QImage CompanyLogo(const Fonts &fonts, int density) {
+    const QSize size(104, 80);
+    QImage image(size * density, QImage::Format_RGB32);
     image.fill(QColor(255, 255, 255));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (density != 1)
+        painter.scale(density, density);
     const int side = 54;
-    painter.drawImage(QPoint((image.width() - side) / 2, 4), Emblem(side));
+    painter.drawImage(QRect((size.width() - side) / 2, 4, side, side), Emblem(side * density));
     QFont font(fonts.logo);
     font.setPixelSize(14);
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(QColor(0, 0, 160));
-    const QRect line(0, 60, image.width(), 18);
+    const QRect line(0, 60, size.width(), 18);
     const QFontMetrics metrics(font);
     const QString name = QStringLiteral("Korvatin");
-    if (metrics.horizontalAdvance(name) > image.width() - 4)
+    if (metrics.horizontalAdvance(name) > size.width() - 4)
         Fail(QStringLiteral("the name does not fit in the maker's logo"));
     painter.drawText(line, Qt::AlignCenter, name);
     painter.end();
@@ -522,14 +527,17 @@ QImage CompanyLogo(const Fonts &fonts) {
 
 // The program's logo: the name in outlined, slanted lettering that runs
 // from blue to green, over a pale background, with a soft shadow.
-QImage ProductLogo(const Fonts &fonts) {
-    QImage image(165, 82, QImage::Format_RGB32);
+QImage ProductLogo(const Fonts &fonts, int density) {
+    const QSize size(165, 82);
+    QImage image(size * density, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    QLinearGradient sky(0, 0, 0, image.height());
+    if (density != 1)
+        painter.scale(density, density);
+    QLinearGradient sky(0, 0, 0, size.height());
     sky.setColorAt(0, QColor(255, 255, 255));
     sky.setColorAt(1, QColor(222, 236, 255));
-    painter.fillRect(image.rect(), sky);
+    painter.fillRect(QRect(QPoint(0, 0), size), sky);
 
     QFont font(fonts.logo);
     font.setPixelSize(100);
@@ -539,7 +547,7 @@ QImage ProductLogo(const Fonts &fonts) {
     // a forward slant, then scaled to fill the picture but for a margin
     word = QTransform().shear(-0.18, 0).map(word);
     const QRectF bounds = word.boundingRect();
-    const QRectF room(8, 14, image.width() - 16, image.height() - 30);
+    const QRectF room(8, 14, size.width() - 16, size.height() - 30);
     const qreal scale = qMin(room.width() / bounds.width(), room.height() / bounds.height());
     QTransform place;
     place.translate(room.center().x(), room.center().y());
@@ -589,35 +597,63 @@ void DrawAll(const QDir &folder) {
     struct LabelPicture {
         const char *name;
         QSize size;
-        std::vector<Run> runs;
+        // the text, its font's pixel size and its colour
+        std::vector<std::tuple<QString, int, QRgb>> runs;
+        bool script; // the value in script lettering
     };
     const std::vector<LabelPicture> labels{
-        {"Image1.bmp",
+        {"Image1",
          QSize(375, 27),
-         {{QStringLiteral("Nazwa Programu : "), SharpFont(fonts.sans, 17, true, false), Blue},
-          {QStringLiteral("Korvatin"), SharpFont(fonts.script, 32, false, true), LightBlue}}},
-        {"Image4.bmp",
+         {{QStringLiteral("Nazwa Programu : "), 17, Blue},
+          {QStringLiteral("Korvatin"), 32, LightBlue}},
+         true},
+        {"Image4",
          QSize(117, 16),
-         {{QStringLiteral("Wersja : "), SharpFont(fonts.sans, 12, true, false), Blue},
-          {QStringLiteral("1.0"), SharpFont(fonts.sans, 12, true, false), LightBlue}}},
-        {"Image5.bmp",
+         {{QStringLiteral("Wersja : "), 12, Blue}, {QStringLiteral("1.0"), 12, LightBlue}},
+         false},
+        {"Image5",
          QSize(223, 27),
-         {{QStringLiteral("Autor : "), SharpFont(fonts.sans, 17, true, false), Blue},
-          {QStringLiteral("Zespół Korvatin"), SharpFont(fonts.sans, 17, true, false), LightBlue}}},
+         {{QStringLiteral("Autor : "), 17, Blue},
+          {QStringLiteral("Zespół Korvatin"), 17, LightBlue}},
+         false},
     };
-    for (const LabelPicture &label : labels) {
-        const QImage image = Label(label.size, label.runs);
-        const QString path = Write(folder, label.name, Bmp24(image));
-        CheckBmp(path, image, three);
-        std::printf("%s: %d x %d, 24-bit, 3 colours\n", label.name, image.width(), image.height());
+    // Each picture once as the window shows it, and once at twice the
+    // density for screens scaled by more than one: drawn anew, not enlarged.
+    for (const int density : {1, 2}) {
+        const QString suffix = density == 1 ? QString() : QStringLiteral("@%1x").arg(density);
+        const auto name = [&suffix](const char *base, const char *extension) {
+            return (QString::fromLatin1(base) + suffix + QLatin1Char('.') +
+                    QString::fromLatin1(extension))
+                .toStdString();
+        };
+        for (const LabelPicture &label : labels) {
+            std::vector<Run> runs;
+            for (const auto &[text, pixels, colour] : label.runs) {
+                const bool script = label.script && colour == LightBlue;
+                runs.push_back({text,
+                                SharpFont(script ? fonts.script : fonts.sans, pixels * density,
+                                          !script, script),
+                                colour});
+            }
+            const QImage image = Label(label.size * density, runs, density);
+            const std::string file = name(label.name, "bmp");
+            const QString path = Write(folder, file.c_str(), Bmp24(image));
+            CheckBmp(path, image, three);
+            std::printf("%s: %d x %d, 24-bit, 3 colours\n", file.c_str(), image.width(),
+                        image.height());
+        }
+        const struct {
+            const char *name;
+            QImage image;
+        } logos[] = {{"Image2", CompanyLogo(fonts, density)},
+                     {"Image3", ProductLogo(fonts, density)}};
+        for (const auto &logo : logos) {
+            const std::string file = name(logo.name, "jpg");
+            CheckJpeg(Write(folder, file.c_str(), Jpeg(logo.image)), logo.image.size());
+            std::printf("%s: %d x %d, baseline JPEG\n", file.c_str(), logo.image.width(),
+                        logo.image.height());
+        }
     }
-
-    const QString company = Write(folder, "Image2.jpg", Jpeg(CompanyLogo(fonts)));
-    CheckJpeg(company, QSize(104, 80));
-    std::printf("Image2.jpg: 104 x 80, baseline JPEG\n");
-    const QString product = Write(folder, "Image3.jpg", Jpeg(ProductLogo(fonts)));
-    CheckJpeg(product, QSize(165, 82));
-    std::printf("Image3.jpg: 165 x 82, baseline JPEG\n");
 
     const std::vector<QImage> icons{Emblem(48), Emblem(32), Emblem(16)};
     const QString icon = Write(folder, "korvatin.ico", Ico(icons));

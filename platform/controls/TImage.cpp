@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -78,6 +79,35 @@ bool Complete(const QByteArray &format, const std::string &bytes) {
     return LittleEndian(bytes, 10, 4) + rowBytes * rows <= bytes.size();
 }
 
+// The picture in a picture file's bytes; EInvalidGraphic for data that
+// holds no complete picture.
+QImage Decode(const std::string &bytes) {
+    QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    QImage picture = reader.read();
+    if (picture.isNull())
+        throw EInvalidGraphic(
+            AnsiString("the picture cannot be read: " + reader.errorString().toStdString()));
+    if (!Complete(format, bytes))
+        throw EInvalidGraphic("the picture's data ends too early");
+    return picture;
+}
+
+// A picture data property: a read error names the layout's line.
+template <void (TImage::*load)(const std::string &)>
+PropertyEntry PictureProperty(const char *name) {
+    return {name, [](TComponent &c, const FormValue &v, const HandlerResolver &) {
+                try {
+                    (static_cast<TImage &>(c).*load)(v.AsBinary());
+                } catch (const EInvalidGraphic &error) {
+                    throw EReadErrorAt(v.line, error.Message.Bytes());
+                }
+            }};
+}
+
 } // namespace
 
 TImage::TImage(TComponent *Owner) : TControl(Owner, new PictureWidget) {}
@@ -87,32 +117,29 @@ const PropertyTable &TImage::Properties() {
         &TControl::Properties(),
         {
             BoolProperty("AutoSize", &TImage::SetAutoSize),
-            {"Picture.Data",
-             [](TComponent &c, const FormValue &v, const HandlerResolver &) {
-                 try {
-                     static_cast<TImage &>(c).LoadPictureData(v.AsBinary());
-                 } catch (const EInvalidGraphic &error) {
-                     throw EReadErrorAt(v.line, error.Message.Bytes());
-                 }
-             }},
+            PictureProperty<&TImage::LoadPictureData>("Picture.Data"),
+            PictureProperty<&TImage::LoadDoubleDensityPictureData>("Picture2x.Data"),
         });
     return table;
 }
 
 void TImage::LoadPictureData(const std::string &bytes) {
-    QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        throw EInvalidGraphic(
-            AnsiString("the picture cannot be read: " + reader.errorString().toStdString()));
-    if (!Complete(format, bytes))
-        throw EInvalidGraphic("the picture's data ends too early");
-    static_cast<PictureWidget *>(Widget())->SetPicture(picture);
+    static_cast<PictureWidget *>(Widget())->SetPicture(Decode(bytes));
     SetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
+}
+
+void TImage::LoadDoubleDensityPictureData(const std::string &bytes) {
+    auto *widget = static_cast<PictureWidget *>(Widget());
+    const QImage picture = Decode(bytes);
+    const QSize size = widget->Picture().size();
+    if (widget->Picture().isNull())
+        throw EInvalidGraphic("a picture at twice the density comes after the picture itself");
+    if (picture.size() != size * 2)
+        throw EInvalidGraphic(
+            AnsiString("the picture at twice the density is " + std::to_string(picture.width()) +
+                       " x " + std::to_string(picture.height()) + ", not twice " +
+                       std::to_string(size.width()) + " x " + std::to_string(size.height())));
+    widget->SetDoubleDensityPicture(picture);
 }
 
 void TImage::SetAutoSize(bool value) {

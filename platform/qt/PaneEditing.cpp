@@ -13,7 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QStyleHints>
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -105,14 +105,13 @@ bool IsTyping(const QKeyEvent *event) {
     return text.at(0).isPrint() || text.at(0).category() == QChar::Other_Format;
 }
 
-QString MenuText(const char *source, QKeySequence::StandardKey key) {
-    QString text = QCoreApplication::translate("QWidgetTextControl", source);
-    const QString hint = QKeySequence(key).toString(QKeySequence::NativeText);
-    if (key != QKeySequence::UnknownKey && !hint.isEmpty() &&
-        !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) &&
-        QGuiApplication::styleHints()->showShortcutsInContextMenus())
-        text += QLatin1Char('\t') + hint;
-    return text;
+// Shift+F10 opens the menu, as the desktop's key for it; the Menu key
+// reaches the pane as a menu event of its own on most platforms, and as a
+// key where the platform sends none.
+bool IsMenuKey(const QKeyEvent *event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) ||
+           (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier);
 }
 
 } // namespace
@@ -274,6 +273,11 @@ bool PaneWidget::EditKey(QKeyEvent *event) {
 }
 
 void PaneWidget::keyPressEvent(QKeyEvent *event) {
+    if (IsMenuKey(event)) {
+        PopUpMenuAtCaret();
+        event->accept();
+        return;
+    }
     if (MoveKey(event) || EditKey(event)) {
         event->accept();
         return;
@@ -409,11 +413,21 @@ void PaneWidget::Paste() {
         InsertPlainText(clipboard->text());
 }
 
+// Each item's text is its name alone, for screen readers; its key is the
+// item's shortcut, which the menu shows beside the text where the desktop
+// shows keys in context menus and which screen readers announce as the
+// item's key.
 QMenu *PaneWidget::CreateStandardContextMenu() {
     auto *menu = new QMenu(this);
     const auto add = [menu, this](const char *source, QKeySequence::StandardKey key, bool enabled,
-                                  void (PaneWidget::*slot)()) {
-        QAction *action = menu->addAction(MenuText(source, key));
+                                  auto slot) {
+        QAction *action =
+            menu->addAction(QCoreApplication::translate("QWidgetTextControl", source));
+        if (key != QKeySequence::UnknownKey) {
+            // Shown and announced; the pane itself answers the key.
+            action->setShortcut(key);
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, slot);
     };
@@ -425,9 +439,7 @@ QMenu *PaneWidget::CreateStandardContextMenu() {
         menu->addSeparator();
         add("Cu&t", QKeySequence::Cut, HasSelection(), &PaneWidget::Cut);
     }
-    QAction *copy = menu->addAction(MenuText("&Copy", QKeySequence::Copy));
-    copy->setEnabled(HasSelection());
-    connect(copy, &QAction::triggered, this, [this] { Copy(); });
+    add("&Copy", QKeySequence::Copy, HasSelection(), [this] { Copy(); });
     if (!readOnly_) {
         add("&Paste", QKeySequence::Paste, canPaste, &PaneWidget::Paste);
         add("Delete", QKeySequence::UnknownKey, HasSelection(), &PaneWidget::DeleteSelection);
@@ -437,10 +449,34 @@ QMenu *PaneWidget::CreateStandardContextMenu() {
     return menu;
 }
 
+// Opened from the keyboard, the menu stands under the caret; opened with
+// the mouse, at the pointer.
 void PaneWidget::contextMenuEvent(QContextMenuEvent *event) {
+    if (event->reason() == QContextMenuEvent::Mouse)
+        PopUpMenu(event->globalPos());
+    else
+        PopUpMenuAtCaret();
+}
+
+void PaneWidget::PopUpMenuAtCaret() {
+    ShowOffset(caret_);
+    PopUpMenu(mapToGlobal(CaretMenuPoint()));
+}
+
+void PaneWidget::PopUpMenu(QPoint at) {
     QMenu *menu = CreateStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    menu->popup(at);
+}
+
+// The foot of the caret, in the pane's coordinates, kept inside the text
+// area when the caret is scrolled out of it.
+QPoint PaneWidget::CaretMenuPoint() const {
+    const QRect area = viewport()->rect();
+    const QPointF foot = CaretRect().bottomLeft();
+    const QPoint inside(std::clamp(static_cast<int>(foot.x()), area.left(), area.right()),
+                        std::clamp(static_cast<int>(foot.y()), area.top(), area.bottom()));
+    return inside + viewport()->pos();
 }
 
 // Screen readers count characters, and a line break is one to them.

@@ -68,6 +68,9 @@ class PaneWidget : public QAbstractScrollArea {
     // Where the caret is drawn, in the viewport's coordinates.
     QRectF CaretRect() const;
     QRectF CharacterRect(size_t offset) const;
+    // Where a menu opened from the keyboard stands: under the caret, in the
+    // pane's coordinates.
+    QPoint CaretMenuPoint() const;
     size_t OffsetAt(QPointF viewportPoint) const;
     // Scrolls so that the offset is in view.
     void ShowOffset(size_t offset);
@@ -141,6 +144,11 @@ class PaneWidget : public QAbstractScrollArea {
     void MoveCaret(size_t offset, bool select, bool keepColumn = false);
     void CaretMoved();
     void RestartBlink();
+
+    // The right-click menu, at a place on the screen, or under the caret,
+    // brought into view first.
+    void PopUpMenu(QPoint at);
+    void PopUpMenuAtCaret();
 
     // Editing
     bool MoveKey(QKeyEvent *event);

@@ -23,7 +23,8 @@
 # shellcheck disable=SC2034
 set -uo pipefail
 
-readonly E2E_SCREEN_W=1280 E2E_SCREEN_H=1024
+# A test may ask for a larger screen, for a scaled desktop, before it sources this.
+readonly E2E_SCREEN_W=${E2E_SCREEN_W:-1280} E2E_SCREEN_H=${E2E_SCREEN_H:-1024}
 # With no window manager there is no frame: the program puts the client area
 # where a classic frame of 4 pixels at the sides and bottom and a 23 pixel
 # caption would leave it.
@@ -125,7 +126,7 @@ e2e_setup() {
     local tool
     for tool in Xvfb xdotool xwininfo dbus-daemon gdbus cmp; do
         command -v "$tool" >/dev/null 2>&1 ||
-            e2e_fail "'$tool' is not installed; run scripts/setup.sh"
+            e2e_fail "'$tool' is not installed; run scripts/setup.sh test"
     done
 
     workdir=$(mktemp -d "${TMPDIR:-/tmp}/korvatin-$e2e_name.XXXXXX") ||
@@ -636,6 +637,9 @@ readonly E2E_OPEN_TITLE="Otwórz" E2E_SAVE_TITLE="Zachowaj jako"
 e2e_load() {
     e2e_press "$MAIN" "$E2E_LOAD"
     e2e_choose_file "$E2E_OPEN_TITLE" "$1"
+    # The rest of Load (the playlist read, Konwertuj enabled) runs after the
+    # dialog has gone; a click before its end would find Konwertuj disabled.
+    e2e_settle
 }
 
 # Zapisz  listę...: saves the list under the path typed into the save dialog.

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Reads a popup menu the way a screen reader does: it listens for the
-focus moving to a menu item, then prints the role of the item's menu and the
-names of its items, one a line, separators left out.
+focus moving to a menu item, then prints the role of the item's menu and its
+items, one a line, separators left out: each item's name, and after it in
+brackets its key binding, when it has one.
 
 Usage: menu_reader.py SECONDS
 Prints "ready" once it listens; exits 1 when no menu item got the focus in
@@ -25,7 +26,8 @@ def on_focus(event):
     print(menu.getRoleName())
     for item in menu:
         if item is not None and item.getRoleName() == "menu item":
-            print(item.name)
+            key = item.queryAction().getKeyBinding(0)
+            print(f"{item.name} ({key})" if key else item.name)
     sys.stdout.flush()
     found = True
     pyatspi.Registry.stop()

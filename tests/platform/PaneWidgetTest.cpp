@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,11 +257,85 @@ TEST_F(PaneEditor, MenuOffersWhatCanBeDoneAndDoesIt) {
     EXPECT_EQ(rows().size(), 2u); // Copy and Select All
 }
 
-TEST_F(PaneEditor, ShortcutsShownBesideTheMenusTexts) {
+// A screen reader reads an item's name and its key apart: the name is the
+// text alone, the key is the item's shortcut, which the menu also shows.
+TEST_F(PaneEditor, MenuItemsNameTheirCommandAndKeyApart) {
     const std::unique_ptr<QMenu> menu(pane->CreateStandardContextMenu());
-    const QString copy = menu->actions()[4]->text();
-    EXPECT_TRUE(copy.endsWith(QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText)))
-        << copy.toStdString();
+    const struct {
+        const char *source;
+        QKeySequence key;
+    } expected[] = {
+        {"&Undo", QKeySequence::Undo},
+        {"&Redo", QKeySequence::Redo},
+        {"Cu&t", QKeySequence::Cut},
+        {"&Copy", QKeySequence::Copy},
+        {"&Paste", QKeySequence::Paste},
+        {"Delete", QKeySequence()},
+        {"Select All", QKeySequence::SelectAll},
+    };
+    std::vector<QAction *> items;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+            items.push_back(action);
+    ASSERT_EQ(items.size(), std::size(expected));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(menu.get());
+    ASSERT_NE(list, nullptr);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const QString text = QCoreApplication::translate("QWidgetTextControl", expected[i].source);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(items[i]->text(), text);
+        EXPECT_EQ(items[i]->shortcut(), expected[i].key);
+        QAccessibleInterface *item = nullptr;
+        for (int child = 0; child < list->childCount() && !item; ++child)
+            if (list->child(child)->object() == items[i])
+                item = list->child(child);
+        ASSERT_NE(item, nullptr);
+        const QString name = item->text(QAccessible::Name);
+        EXPECT_FALSE(name.contains(QLatin1Char('\t'))) << name.toStdString();
+        EXPECT_EQ(name, QString(text).remove(QLatin1Char('&')));
+        // What the bridge to screen readers gives as the item's key.
+        EXPECT_EQ(item->text(QAccessible::Accelerator), expected[i].key.toString());
+    }
+}
+
+// Shift+F10 and the Menu key open the menu under the caret, as a menu event
+// from the keyboard does, wherever the pointer is; the right button opens it
+// at the pointer. F10 alone opens nothing.
+TEST_F(PaneEditor, KeyboardOpensTheMenuUnderTheCaret) {
+    Set("one\r\ntwo three\r\nfour", 9, 9);
+    const auto menuAfter = [this](const std::function<void()> &open) {
+        open();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return QPoint(-1, -1);
+        const QPoint at = menu->pos();
+        menu->close();
+        return at;
+    };
+    const QPoint underCaret =
+        pane->viewport()->mapToGlobal(pane->CaretRect().bottomLeft().toPoint());
+    const QPoint pointer = pane->viewport()->mapToGlobal(QPoint(5, 5));
+    EXPECT_EQ(menuAfter([this] { QTest::keyClick(pane, Qt::Key_F10, Qt::ShiftModifier); }),
+              underCaret)
+        << "Shift+F10";
+    EXPECT_EQ(menuAfter([this] { QTest::keyClick(pane, Qt::Key_Menu); }), underCaret)
+        << "the Menu key";
+    EXPECT_EQ(menuAfter([this, pointer] {
+                  QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), pointer);
+                  QApplication::sendEvent(pane, &event);
+              }),
+              underCaret)
+        << "a menu event from the keyboard";
+    EXPECT_EQ(menuAfter([this, pointer] {
+                  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), pointer);
+                  QApplication::sendEvent(pane->viewport(), &event);
+              }),
+              pointer)
+        << "the right button";
+    EXPECT_EQ(menuAfter([this] { QTest::keyClick(pane, Qt::Key_F10); }), QPoint(-1, -1))
+        << "F10 alone";
+    EXPECT_EQ(Text(), "one\r\ntwo three\r\nfour");
+    EXPECT_EQ(pane->Caret(), 9u);
 }
 
 TEST_F(PaneEditor, ReadOnlyPaneMovesButDoesNotChange) {

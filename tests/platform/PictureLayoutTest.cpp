@@ -172,6 +172,59 @@ TEST_F(PictureLayout, JpegDataIsDecoded) {
     EXPECT_GT(middle.blue(), 240);
 }
 
+// The picture at twice the density is kept beside the picture, which alone
+// decides the control's size; a new picture drops it.
+TEST_F(PictureLayout, PictureAtTwiceTheDensityGoesBesideThePicture) {
+    const QImage doubled = Sample().scaled(14, 10);
+    form.Read(Layout("      AutoSize = True\n      Picture.Data = {" +
+                     Hex(Encoded(Sample(), "BMP")) + "}\n      Picture2x.Data = {" +
+                     Hex(Encoded(doubled, "PNG")) + "}\n"));
+    const auto *widget = static_cast<PictureWidget *>(form.Image1->Widget());
+    EXPECT_EQ(widget->Picture().convertToFormat(QImage::Format_RGB32), Sample());
+    EXPECT_EQ(widget->DoubleDensityPicture().convertToFormat(QImage::Format_RGB32), doubled);
+    EXPECT_EQ(form.Image1->Width, 7);
+    EXPECT_EQ(form.Image1->Height, 5);
+    form.Image1->LoadPictureData(Encoded(Sample().scaled(9, 9), "BMP").toStdString());
+    EXPECT_TRUE(widget->DoubleDensityPicture().isNull());
+}
+
+// Line 13 holds the picture, line 14 the one at twice the density.
+TEST_F(PictureLayout, PictureAtTwiceTheDensityMustFitThePictureAndFollowIt) {
+    const struct {
+        const char *what;
+        std::string lines;
+        const char *expected;
+    } cases[] = {
+        {"half a pixel too small",
+         "      Picture.Data = {" + Hex(Encoded(Sample(), "BMP")) + "}\n      Picture2x.Data = {" +
+             Hex(Encoded(Sample().scaled(13, 10), "PNG")) + "}\n",
+         "line 14: the picture at twice the density is 13 x 10, not twice 7 x 5"},
+        {"the same size",
+         "      Picture.Data = {" + Hex(Encoded(Sample(), "BMP")) + "}\n      Picture2x.Data = {" +
+             Hex(Encoded(Sample(), "PNG")) + "}\n",
+         "line 14: the picture at twice the density is 7 x 5"},
+        {"before the picture",
+         "      Picture2x.Data = {" + Hex(Encoded(Sample().scaled(14, 10), "PNG")) +
+             "}\n      Picture.Data = {" + Hex(Encoded(Sample(), "BMP")) + "}\n",
+         "line 13: a picture at twice the density comes after the picture itself"},
+        {"no picture",
+         "      Picture.Data = {" + Hex(Encoded(Sample(), "BMP")) + "}\n      Picture2x.Data = {" +
+             Hex("no picture") + "}\n",
+         "line 14: the picture cannot be read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TGallery gallery{nullptr};
+        try {
+            gallery.Read(Layout(c.lines));
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError &e) {
+            const std::string message = e.Message.Bytes();
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+    }
+}
+
 struct FaultCase {
     const char *what;
     std::string value;    // what follows "Picture.Data =" on line 13

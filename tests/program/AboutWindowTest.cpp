@@ -128,15 +128,43 @@ std::set<QRgb> Colours(const QImage &image) {
 struct PictureRow {
     const char *image;
     const char *file;
+    const char *doubleFile; // the same at twice the density
     int width, height;
     bool bitmap; // the lettering: three colours exactly
 };
 
 const PictureRow kPictures[] = {
-    {"Image1", "Image1.bmp", 375, 27, true},  {"Image4", "Image4.bmp", 117, 16, true},
-    {"Image5", "Image5.bmp", 223, 27, true},  {"Image3", "Image3.jpg", 165, 82, false},
-    {"Image2", "Image2.jpg", 104, 80, false},
+    {"Image1", "Image1.bmp", "Image1@2x.bmp", 375, 27, true},
+    {"Image4", "Image4.bmp", "Image4@2x.bmp", 117, 16, true},
+    {"Image5", "Image5.bmp", "Image5@2x.bmp", 223, 27, true},
+    {"Image3", "Image3.jpg", "Image3@2x.jpg", 165, 82, false},
+    {"Image2", "Image2.jpg", "Image2@2x.jpg", 104, 80, false},
 };
+
+// The picture control as a screen with that many pixels to one of the
+// window's draws it.
+QImage DrawnAt(TImage *image, qreal ratio) {
+    const QSize size = image->Widget()->size();
+    QImage drawn((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::magenta);
+    image->Widget()->render(&drawn);
+    drawn.setDevicePixelRatio(1);
+    return drawn;
+}
+
+// Aligned 2 x 2 blocks that hold more than one colour: none in a picture
+// that was only enlarged, many in lettering drawn at twice the density.
+int MixedBlocks(const QImage &image) {
+    int mixed = 0;
+    for (int y = 0; y + 1 < image.height(); y += 2)
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb corner = image.pixel(x, y);
+            mixed += image.pixel(x + 1, y) != corner || image.pixel(x, y + 1) != corner ||
+                     image.pixel(x + 1, y + 1) != corner;
+        }
+    return mixed;
+}
 
 TEST_F(AboutWindow, PicturesAreDecodedAtTheirSizeAndDrawnAsTheyAre) {
     const std::set<QRgb> lettering = {qRgb(212, 208, 200), qRgb(0, 0, 255), qRgb(0, 128, 255)};
@@ -171,13 +199,47 @@ TEST_F(AboutWindow, ResourceHoldsThePicturesThemselves) {
         SCOPED_TRACE(row.image);
         ASSERT_EQ(objects.count(row.image), 1u);
         const auto &properties = objects[row.image]->properties;
-        const auto data =
-            std::find_if(properties.begin(), properties.end(),
-                         [](const FormProperty &p) { return p.name == "Picture.Data"; });
-        ASSERT_NE(data, properties.end());
-        const std::string bytes = FileBytes(row.file);
-        ASSERT_FALSE(bytes.empty());
-        EXPECT_EQ(data->value.AsBinary(), bytes);
+        for (const auto &[property, file] :
+             {std::pair{"Picture.Data", row.file}, std::pair{"Picture2x.Data", row.doubleFile}}) {
+            SCOPED_TRACE(property);
+            const auto data =
+                std::find_if(properties.begin(), properties.end(),
+                             [property](const FormProperty &p) { return p.name == property; });
+            ASSERT_NE(data, properties.end());
+            const std::string bytes = FileBytes(file);
+            ASSERT_FALSE(bytes.empty());
+            EXPECT_EQ(data->value.AsBinary(), bytes);
+        }
+    }
+}
+
+// On a screen scaled by two, each picture is its own drawing at twice the
+// density, pixel for pixel, not the picture enlarged: the lettering's edges
+// fall inside the blocks of four pixels that enlarging would fill alike.
+// Unscaled, the window shows the pictures themselves.
+TEST_F(AboutWindow, ScaledByTwoThePicturesAreDrawnAtTwiceTheDensity) {
+    for (const PictureRow &row : kPictures) {
+        SCOPED_TRACE(row.image);
+        auto *image = dynamic_cast<TImage *>(Form2->FindComponent(row.image));
+        ASSERT_NE(image, nullptr);
+        const QImage doubled = FileImage(row.doubleFile);
+        EXPECT_EQ(doubled.size(), QSize(row.width, row.height) * 2);
+        const QImage drawn = DrawnAt(image, 2);
+        EXPECT_EQ(drawn, doubled);
+        EXPECT_GT(MixedBlocks(drawn), row.width * row.height / 40);
+        if (row.bitmap) {
+            const std::set<QRgb> lettering = {qRgb(212, 208, 200), qRgb(0, 0, 255),
+                                              qRgb(0, 128, 255)};
+            EXPECT_EQ(Colours(drawn), lettering);
+        }
+        EXPECT_EQ(DrawnAt(image, 1), FileImage(row.file));
+        // Between the two, the drawing at twice the density made smaller.
+        const QImage between = DrawnAt(image, 1.5);
+        EXPECT_EQ(between.size(), (QSizeF(row.width, row.height) * 1.5).toSize());
+        EXPECT_FALSE(Colours(between).count(qRgb(255, 0, 255))) << "left parts undrawn";
+        if (row.bitmap) {
+            EXPECT_GT(Colours(between).size(), 3u) << "smoothed, not pixels dropped";
+        }
     }
 }
 

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian package from a configured build with CPack, into a folder
+# of its own, and checks it: lintian, Debian's own check of packages, must
+# find no error and no warning; the description has no line that Debian
+# would read as a control line; the package holds the program, its manual
+# pages in English and Polish, its licence terms and its changelog.
+#
+# Usage: check_package.sh BUILD-FOLDER
+set -uo pipefail
+
+build=${1:-}
+fail() {
+    echo "debian_package: FAIL: $*" >&2
+    exit 1
+}
+[[ -f "$build/CPackConfig.cmake" ]] || fail "usage: $0 BUILD-FOLDER (a configured build)"
+for tool in cpack dpkg-deb dpkg-shlibdeps file lintian; do
+    command -v "$tool" >/dev/null 2>&1 ||
+        fail "'$tool' is not installed; run scripts/setup.sh test"
+done
+
+out=$(mktemp -d "${TMPDIR:-/tmp}/korvatin-package.XXXXXX") || fail "cannot make a folder"
+trap 'rm -rf "$out"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
+    { cat "$out/cpack.log" >&2; fail "cpack could not build the package"; }
+debs=("$out"/*.deb)
+[[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || fail "cpack made no single .deb: ${debs[*]}"
+deb=${debs[0]}
+echo "debian_package: built $(basename "$deb")"
+
+# A continuation line of the description that starts with a dot is a
+# control line; only " ." alone, an empty line, may.
+dotted=$(dpkg-deb -f "$deb" Description | sed -n '2,$p' | grep -E '^ \.' | grep -vx ' \.')
+[[ -z "$dotted" ]] || fail "the description has lines that start with a dot: $dotted"
+
+contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
+for file in ./usr/bin/korvatin ./usr/share/man/man1/korvatin.1.gz \
+    ./usr/share/man/pl/man1/korvatin.1.gz ./usr/share/doc/korvatin/copyright \
+    ./usr/share/doc/korvatin/changelog.gz; do
+    grep -qx "$file" <<<"$contents" || fail "the package lacks $file"
+done
+
+# Lintian reads the manual pages with man and groff, the changelog with
+# Debian's parser, and the binary, the control fields and the file layout.
+# Its notes (I:) are shown, not held against the package.
+report=$(lintian --display-info --fail-on error,warning "$deb" 2>&1)
+status=$?
+[[ -n "$report" ]] && echo "$report"
+((status == 0)) || fail "lintian finds errors or warnings in the package"
+echo "debian_package: PASS (lintian: no error, no warning)"
