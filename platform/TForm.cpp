@@ -110,8 +110,13 @@ void TForm::Show() {
                   std::max(0, (screen.height() - GetHeight()) / 2), GetWidth(), GetHeight());
     }
     everShown_ = true;
-    if (owningWindow_)
-        KeepOffTaskBar(window);
+    if (!window->isVisible()) {
+        // A window hidden while minimised comes back as a window: hidden,
+        // it had no task-bar entry to bring it back by.
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        if (owningWindow_)
+            KeepOffTaskBar(window);
+    }
     window->show();
     window->raise();
     if (!window->isMinimized())
@@ -207,19 +212,43 @@ void TForm::LetGoOfOwnedWindows() {
 }
 
 // Minimising the main window minimises the application: every other
-// window that is shown goes with it, and comes back when it is restored.
+// window that is shown goes with it, and comes back when it is restored,
+// with the main window the active one, as it was when it was minimised.
 void TForm::WindowStateChanged() {
     const bool minimised = Widget()->isMinimized();
+    if (owningWindow_)
+        ListWhileMinimisedAlone(minimised);
+    // Asked after the others are shown again, which a window manager may
+    // give the focus to as it maps them.
+    if (TakeOwnedWindowsAlong(minimised)) {
+        Widget()->raise();
+        Widget()->activateWindow();
+    }
+}
+
+// A window minimised on its own has a task-bar entry until it is back, so
+// that the desktop can always bring it back.
+void TForm::ListWhileMinimisedAlone(bool minimised) {
+    if (!minimisedWithOwner_)
+        SetOnTaskBar(Widget(), minimised);
+    if (!minimised)
+        minimisedWithOwner_ = false;
+}
+
+bool TForm::TakeOwnedWindowsAlong(bool minimised) {
+    bool restored = false;
     for (TForm *owned : ownedWindows_) {
         QWidget *window = owned->Widget();
         if (minimised && window->isVisible() && !window->isMinimized()) {
-            window->showMinimized();
             owned->minimisedWithOwner_ = true;
+            window->showMinimized();
         } else if (!minimised && owned->minimisedWithOwner_) {
             window->showNormal();
             owned->minimisedWithOwner_ = false;
+            restored = true;
         }
     }
+    return restored;
 }
 
 void TForm::CreateHandle() {
