@@ -8,6 +8,7 @@
 #include "platform/qt/Look.h"
 #include "platform/qt/ScreenText.h"
 #include "platform/qt/TaskBar.h"
+#include "platform/qt/Wayland.h"
 #include "platform/qt/WidgetRect.h"
 
 #include <QGuiApplication>
@@ -110,6 +111,10 @@ void TForm::Show() {
                   std::max(0, (screen.height() - GetHeight()) / 2), GetWidth(), GetHeight());
     }
     everShown_ = true;
+    // Minimised where nothing brings it back but showing it anew: its own
+    // command does that, since the desktop may have no way to.
+    if (static_cast<FormWidget *>(window)->TakeMinimisedOutOfSight() && owningWindow_)
+        window->hide();
     if (!window->isVisible()) {
         // A window hidden while minimised comes back as a window: hidden,
         // it had no task-bar entry to bring it back by.
@@ -192,7 +197,9 @@ bool TForm::GetActive() const {
 
 // A window that belongs to the main one stays a window of its own, which
 // the main window may cover: the two are tied only by the task bar, which
-// shows the main one alone, and by minimising, which takes both.
+// shows the main one alone, and by minimising, which takes both. Where
+// only a transient parent can say that a window belongs to another, it
+// has one.
 void TForm::BelongTo(TForm *mainForm) {
     owningWindow_ = mainForm;
     mainForm->ownedWindows_.push_back(this);
@@ -200,6 +207,7 @@ void TForm::BelongTo(TForm *mainForm) {
     const QRect geometry = Widget()->geometry();
     CreateHandle();
     Widget()->setGeometry(geometry);
+    TieToOwner(Widget(), mainForm->Widget());
 }
 
 void TForm::LetGoOfOwnedWindows() {
@@ -253,6 +261,7 @@ bool TForm::TakeOwnedWindowsAlong(bool minimised) {
 
 void TForm::CreateHandle() {
     Widget()->winId();
+    static_cast<FormWidget *>(Widget())->NoteMinimising();
 }
 
 void TForm::Activated() {

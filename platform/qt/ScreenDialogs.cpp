@@ -4,11 +4,13 @@
 
 #include "platform/qt/ChosenFileName.h"
 #include "platform/qt/ScreenText.h"
+#include "platform/qt/Wayland.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -26,6 +28,29 @@ QStringList NameFilters(const AnsiString &filter) {
     return filters;
 }
 
+// On Wayland a dialog's own minimise button would hide it where the
+// program can never bring it back, while the program waits for its answer:
+// it is shown again at once.
+int ExecInSight(QDialog &dialog) {
+    if (!OnWayland())
+        return dialog.exec();
+    dialog.winId();
+    bool minimised = false;
+    QObject::connect(dialog.windowHandle(), &QWindow::windowStateChanged, &dialog,
+                     [&dialog, &minimised](Qt::WindowState state) {
+                         if (state != Qt::WindowMinimized)
+                             return;
+                         minimised = true;
+                         QMetaObject::invokeMethod(&dialog, &QDialog::hide, Qt::QueuedConnection);
+                     });
+    int result = QDialog::Rejected;
+    do {
+        minimised = false;
+        result = dialog.exec();
+    } while (minimised);
+    return result;
+}
+
 class DialogsOnScreen : public DialogHost {
   public:
     void ShowMessageBox(const AnsiString &text, const AnsiString &caption,
@@ -33,6 +58,7 @@ class DialogsOnScreen : public DialogHost {
         QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                         ToScreen(caption), ToScreen(text), QMessageBox::Ok);
         box.setWindowModality(Qt::ApplicationModal);
+        TieToOwner(&box, DialogOwner());
         // Centred on the screen once it has its size, whichever window is active.
         QMetaObject::invokeMethod(
             &box,
@@ -42,7 +68,7 @@ class DialogsOnScreen : public DialogHost {
                 box.move(screen.center() - QPoint(frame.width() / 2, frame.height() / 2));
             },
             Qt::QueuedConnection);
-        box.exec();
+        ExecInSight(box);
     }
 
     bool ChooseFile(FileDialogRequest &request) override {
@@ -65,7 +91,8 @@ class DialogsOnScreen : public DialogHost {
             dialog.selectFile(current.fileName());
         }
         dialog.setWindowModality(Qt::ApplicationModal);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        TieToOwner(&dialog, DialogOwner());
+        if (ExecInSight(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         const QString choice = dialog.selectedFiles().constFirst();
         // The proposed file accepted as it stands keeps its own name, even
