@@ -85,22 +85,31 @@ class DialogsOnScreen : public DialogHost {
             suffix.remove(0, 1);
         dialog.setDefaultSuffix(suffix);
         const QFileInfo current(ToScreen(request.FileName));
-        if (!request.FileName.IsEmpty()) {
-            if (current.isAbsolute())
-                dialog.setDirectory(current.absolutePath());
+        // A name with its folder opens there; a bare name, in the folder
+        // where the last file was chosen in either dialog, as the working
+        // folder that the system's dialogs move would; before any choice,
+        // in the working folder itself.
+        if (current.isAbsolute())
+            dialog.setDirectory(current.absolutePath());
+        else if (!lastFolder_.isEmpty())
+            dialog.setDirectory(lastFolder_);
+        if (!request.FileName.IsEmpty())
             dialog.selectFile(current.fileName());
-        }
         dialog.setWindowModality(Qt::ApplicationModal);
         TieToOwner(&dialog, DialogOwner());
         if (ExecInSight(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         const QString choice = dialog.selectedFiles().constFirst();
+        lastFolder_ = QFileInfo(choice).absolutePath();
         // The proposed file accepted as it stands keeps its own name, even
         // where the dialog could only show it.
         if (!current.isAbsolute() || choice != current.filePath())
             request.FileName = ChosenFileName(choice);
         return true;
     }
+
+  private:
+    QString lastFolder_;
 };
 
 } // namespace
