@@ -1,0 +1,211 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Shared helpers of the end-to-end tests on a Wayland compositor, sourced
+# after lib.sh. weston runs with its X11 back-end as a window of the test's
+# own X server: that gives it a seat, the X server's pointer and keyboard,
+# which xdotool drives (its headless back-end has none, and Qt 6.4 crashes
+# there once a file dialog opens). Korvatin runs on Wayland itself, with the
+# protocol written to its log (WAYLAND_DEBUG=1). Where its windows are is
+# read from weston's own account of its scene (weston-debug scene-graph).
+#
+# A test sources lib.sh and this file and calls, in order:
+#   e2e_setup NAME KORVATIN GRAB_WINDOW
+#   e2e_start_display
+#   e2e_start_weston                      weston inside the X server
+#   e2e_start_bus
+#   e2e_start_wayland_app                 Korvatin on weston, waits for it
+
+# shellcheck shell=bash
+# shellcheck disable=SC2034
+readonly E2E_WAYLAND_SOCKET=wayland-korvatin E2E_WESTON_MARGIN=16
+# The X window that weston shows its screen in, and where it is.
+weston_window=
+weston_x=0
+weston_y=0
+# Results of the helpers below.
+surface=
+client_area=
+
+e2e_start_weston() {
+    local tool
+    for tool in weston weston-debug; do
+        command -v "$tool" >/dev/null 2>&1 ||
+            e2e_fail "'$tool' is not installed; run scripts/setup.sh"
+    done
+    # --debug offers the scene graph; --idle-time=0 keeps the screen from
+    # locking while a test runs.
+    # A margin of the X screen is left outside weston, for the pointer to
+    # leave it and come back (see e2e_click_screen).
+    weston --backend=x11-backend.so --socket="$E2E_WAYLAND_SOCKET" \
+        --width=$((E2E_SCREEN_W - E2E_WESTON_MARGIN)) --height=$((E2E_SCREEN_H - E2E_WESTON_MARGIN)) \
+        --idle-time=0 --no-config --debug >"$workdir/weston.log" 2>&1 &
+    e2e_helper_pids+=($!)
+    local limit
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    until [[ -S "$XDG_RUNTIME_DIR/$E2E_WAYLAND_SOCKET" ]] &&
+        e2e_weston_scene | grep -q 'panel for output'; do
+        if ! e2e_before "$limit"; then
+            cat "$workdir/weston.log" >&2
+            e2e_fail "weston did not start within ${E2E_WINDOW_TIMEOUT} s"
+        fi
+        sleep 0.1
+    done
+    weston_window=$(xdo search --class '^Weston Compositor$' 2>/dev/null | head -n 1)
+    [[ -n "$weston_window" ]] || e2e_fail "weston has no window on $DISPLAY"
+    e2e_geometry "$weston_window"
+    read -r weston_x weston_y _ _ <<<"$geometry"
+    # Keys go to weston, which hands them to its active window.
+    e2e_focus "$weston_window"
+    e2e_log "weston on $E2E_WAYLAND_SOCKET, in window $weston_window"
+}
+
+e2e_weston_scene() {
+    WAYLAND_DISPLAY=$E2E_WAYLAND_SOCKET timeout 10 weston-debug scene-graph 2>/dev/null
+}
+
+# The frame that Qt draws around a window where the compositor draws none:
+# 3 pixels at the sides and bottom, a title bar of 30 at the top.
+readonly E2E_QT_FRAME_SIDE=3 E2E_QT_FRAME_TOP=30
+
+# The program's windows on weston's screen, one a line, topmost first:
+# "SURFACE LEFT TOP RIGHT BOTTOM TITLE", the box being the whole surface,
+# Qt's frame included.
+e2e_wayland_windows() {
+    e2e_weston_scene | awk -v pid="$app_pid" '
+        /role xdg_toplevel, PID / {
+            window = ""
+            if (index($0, "PID " pid ",") == 0) next
+            line = $0
+            sub(/.*surface ID /, "", line); id = line; sub(/,.*/, "", id)
+            title = $0
+            sub(/.*top-level window \047/, "", title); sub(/\047 of [^\047]*$/, "", title)
+            window = id
+            next
+        }
+        window != "" && /position: \(/ {
+            box = $0; gsub(/[^0-9]+/, " ", box)
+            print window, box, title
+            window = ""
+        }' | sed 's/  */ /g; s/^ //'
+}
+
+# Waits for a window of the program titled TITLE, other than the surfaces
+# listed after it, and sets surface and client_area ("X Y WIDTH HEIGHT" on
+# the X screen).
+e2e_wait_wayland_window() {
+    local title=$1 limit id left top right bottom name
+    shift
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    while e2e_before "$limit"; do
+        e2e_app_running "while the window '$title' was awaited"
+        while read -r id left top right bottom name; do
+            [[ "$name" == "$title" && " $* " != *" $id "* ]] || continue
+            surface=$id
+            client_area="$((weston_x + left + E2E_QT_FRAME_SIDE)) $((weston_y + top + E2E_QT_FRAME_TOP))"
+            client_area+=" $((right - left - 2 * E2E_QT_FRAME_SIDE))"
+            client_area+=" $((bottom - top - E2E_QT_FRAME_TOP - E2E_QT_FRAME_SIDE))"
+            return 0
+        done < <(e2e_wayland_windows)
+        sleep 0.1
+    done
+    e2e_fail "no window titled '$title' on weston within ${E2E_WINDOW_TIMEOUT} s"
+}
+
+# Whether the surface is on weston's screen (not hidden nor minimised).
+e2e_wayland_shown() {
+    e2e_wayland_windows | grep -q "^$1 "
+}
+
+e2e_wait_wayland_gone() {
+    local id=$1 what=$2 limit
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    while e2e_wayland_shown "$id"; do
+        e2e_before "$limit" || e2e_fail "$what is still on the screen ${E2E_WINDOW_TIMEOUT} s later"
+        sleep 0.1
+    done
+}
+
+# Clicks at X Y of the screen, which is LOCAL_X LOCAL_Y of one of the
+# program's surfaces, once the program has been told that the pointer is
+# there: weston can miss a motion while it starts, and a click then lands
+# where it last saw the pointer.
+e2e_click_screen() {
+    local x=$1 y=$2 local_x=$3 local_y=$4 limit seen step=0
+    limit=$(e2e_deadline "$E2E_SHORT_TIMEOUT")
+    while :; do
+        # Out of weston's window and back in: weston takes the pointer's
+        # place afresh as it enters.
+        if ((step > 0)); then
+            xdo mousemove $((E2E_SCREEN_W - 1)) $((E2E_SCREEN_H - 1)) ||
+                e2e_fail "xdotool could not move the pointer"
+        fi
+        xdo mousemove "$x" "$y" || e2e_fail "xdotool could not move the pointer"
+        seen=$(grep -E 'wl_pointer@[0-9]+\.(enter|motion)\(' "$workdir/protocol.log" | tail -n 1)
+        [[ "$seen" == *", $local_x.00000000, $local_y.00000000)" ]] && break
+        e2e_before "$limit" ||
+            e2e_fail "the program was not told of the pointer at ($x, $y): ${seen:-nothing}"
+        sleep 0.1
+        ((step++))
+    done
+    xdo click 1 || e2e_fail "xdotool could not click"
+}
+
+# Clicks the middle of the control NAME of the window titled TITLE, laid
+# out by FORM.
+e2e_wayland_click_control() {
+    local title=$1 form=$2 name=$3 left top cx cy
+    e2e_wait_wayland_window "$title"
+    read -r left top _ _ <<<"$client_area"
+    e2e_control_centre "$form" "$name"
+    read -r cx cy <<<"$control_centre"
+    e2e_click_screen $((left + cx)) $((top + cy)) $((E2E_QT_FRAME_SIDE + cx)) \
+        $((E2E_QT_FRAME_TOP + cy))
+}
+
+# Presses keys in whichever window weston has made active.
+e2e_wayland_key() {
+    xdo key --delay 20 "$@" || e2e_fail "xdotool could not press $*"
+}
+e2e_wayland_type() {
+    xdo type --delay 5 -- "$1" || e2e_fail "xdotool could not type"
+}
+
+# Korvatin on Wayland; waits for its main window. Its output, with the
+# protocol, goes to protocol.log, kept for a look when a test fails.
+e2e_start_wayland_app() {
+    (
+        cd "$workdir" || exit 1
+        exec env QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET" WAYLAND_DEBUG=1 \
+            QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$e2e_exe" "$@"
+    ) >"$workdir/protocol.log" 2>&1 &
+    app_pid=$!
+    e2e_wait_wayland_window Korvatin
+    MAIN=$surface
+    e2e_log "main window: surface $MAIN"
+}
+
+# The xdg_toplevels that the program made, in order, one a line, from its
+# protocol log: "NUMBER|TITLE|PARENT", PARENT being the number of its
+# transient parent, or empty. The log's object ids are used again once
+# freed, so each is read as the log goes.
+e2e_toplevels_and_parents() {
+    awk '
+        function object(text, prefix) {
+            sub(".*" prefix, "", text); sub(/[^0-9].*/, "", text)
+            return text
+        }
+        / -> xdg_surface@[0-9]+\.get_toplevel\(new id xdg_toplevel@[0-9]+\)/ {
+            count++
+            current[object($0, "new id xdg_toplevel@")] = count
+            next
+        }
+        / -> xdg_toplevel@[0-9]+\.set_parent\(xdg_toplevel@[0-9]+\)/ {
+            parents[current[object($0, " -> xdg_toplevel@")]] = current[object($0, "set_parent\\(xdg_toplevel@")]
+            next
+        }
+        / -> xdg_toplevel@[0-9]+\.set_title\(/ {
+            title = $0; sub(/.*set_title\("/, "", title); sub(/"\)[^)]*$/, "", title)
+            titles[current[object($0, " -> xdg_toplevel@")]] = title
+        }
+        END { for (i = 1; i <= count; i++) print i "|" titles[i] "|" parents[i] }
+    ' "$workdir/protocol.log"
+}
