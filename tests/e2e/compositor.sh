@@ -209,3 +209,120 @@ e2e_toplevels_and_parents() {
         END { for (i = 1; i <= count; i++) print i "|" titles[i] "|" parents[i] }
     ' "$workdir/protocol.log"
 }
+
+# ---- KWin -----------------------------------------------------------------------------
+# KWin runs on a virtual screen, with no X server and no input devices: the
+# program's buttons are pressed through the accessibility tree, and what a
+# task bar would do is done by KWin's own scripting, which also reports
+# KWin's view of the windows. It needs the test's session bus.
+
+# KWin as Debian installs it carries a file capability; where the process may
+# not take it (as in a container), the dynamic loader starts it, which
+# leaves file capabilities aside, and KWin is told that its platform plugin
+# is its own although its executable's name is not kwin_wayland then.
+e2e_start_kwin() {
+    local kwin loader=()
+    kwin=$(command -v kwin_wayland) || e2e_fail "'kwin_wayland' is not installed; run scripts/setup.sh"
+    if ! "$kwin" --version >/dev/null 2>&1; then
+        loader=("$(ldd "$kwin" | awk '/ld-linux/ { print $1 }')")
+        [[ -x "${loader[0]}" ]] || e2e_fail "kwin_wayland cannot be started here"
+    fi
+    KWIN_FORCE_OWN_QPA=1 "${loader[@]}" "$kwin" --virtual --no-lockscreen \
+        --socket "$E2E_WAYLAND_SOCKET" --width "$E2E_SCREEN_W" --height "$E2E_SCREEN_H" \
+        >"$workdir/kwin.log" 2>&1 &
+    e2e_helper_pids+=($!)
+    local limit
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    until [[ -S "$XDG_RUNTIME_DIR/$E2E_WAYLAND_SOCKET" ]] &&
+        timeout 10 gdbus introspect --session --dest org.kde.KWin --object-path /Scripting \
+            >/dev/null 2>&1; do
+        if ! e2e_before "$limit"; then
+            cat "$workdir/kwin.log" >&2
+            e2e_fail "KWin did not start within ${E2E_WINDOW_TIMEOUT} s"
+        fi
+        sleep 0.1
+    done
+    e2e_log "KWin on $E2E_WAYLAND_SOCKET"
+}
+
+kwin_scripts=0
+# Runs a KWin script, given as text, and sets kwin_output to what it
+# printed, one line per print().
+kwin_output=
+e2e_kwin_script() {
+    local name file marker limit
+    kwin_scripts=$((kwin_scripts + 1))
+    name=korvatin-test-$kwin_scripts
+    marker="end of $name"
+    file=$workdir/$name.js
+    printf 'print("start of %s");\n%s\nprint("%s");\n' "$name" "$1" "$marker" >"$file"
+    timeout 10 gdbus call --session --dest org.kde.KWin --object-path /Scripting \
+        --method org.kde.kwin.Scripting.loadScript "$file" "$name" >/dev/null ||
+        e2e_fail "KWin did not take the script $file"
+    timeout 10 gdbus call --session --dest org.kde.KWin --object-path /Scripting \
+        --method org.kde.kwin.Scripting.start >/dev/null || e2e_fail "KWin did not run $file"
+    limit=$(e2e_deadline "$E2E_SHORT_TIMEOUT")
+    until grep -q "^js: $marker\$" "$workdir/kwin.log"; do
+        e2e_before "$limit" || e2e_fail "KWin's script $file did not finish"
+        sleep 0.05
+    done
+    kwin_output=$(sed -n "/^js: start of $name\$/,/^js: $marker\$/p" "$workdir/kwin.log" |
+        sed '1d;$d;s/^js: //')
+    timeout 10 gdbus call --session --dest org.kde.KWin --object-path /Scripting \
+        --method org.kde.kwin.Scripting.unloadScript "$name" >/dev/null
+}
+
+# Sets kwin_output to the program's windows as KWin has them, one a line:
+# "TITLE|minimised|transient for|active", minimised and active being
+# true or false, and "transient for" the title of the window it belongs to.
+e2e_kwin_windows() {
+    e2e_kwin_script "for (const w of workspace.clientList()) {
+    if (w.pid != $app_pid) continue;
+    print(w.caption + \"|\" + w.minimized + \"|\" + (w.transientFor ? w.transientFor.caption : \"\")
+          + \"|\" + (workspace.activeClient === w));
+}"
+}
+
+# Waits until KWin has the window titled TITLE in STATE, a line of
+# e2e_kwin_windows without its title: e2e_wait_kwin_window TITLE STATE WHAT
+e2e_wait_kwin_window() {
+    local title=$1 state=$2 what=$3 limit
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    while :; do
+        e2e_kwin_windows
+        grep -qxF -- "$title|$state" <<<"$kwin_output" && return 0
+        e2e_before "$limit" ||
+            e2e_fail "$what: KWin has not '$title|$state' but:"$'\n'"$kwin_output"
+        sleep 0.2
+    done
+}
+
+# Sets the minimised state of the window titled TITLE, as a task bar does.
+e2e_kwin_minimise() {
+    e2e_kwin_script "for (const w of workspace.clientList())
+    if (w.pid == $app_pid && w.caption == \"$1\") w.minimized = $2;"
+}
+
+# Makes the window titled TITLE the active one, as a click on its task-bar
+# entry does; a minimised window is restored.
+e2e_kwin_activate() {
+    e2e_kwin_script "for (const w of workspace.clientList())
+    if (w.pid == $app_pid && w.caption == \"$1\") workspace.activeClient = w;"
+}
+
+# Presses the button named NAME in the window titled TITLE through the
+# accessibility tree, as a screen reader's user can.
+e2e_a11y_press() {
+    local title=$1 name=$2 window control
+    e2e_a11y_find_app
+    for window in $(e2e_a11y_children /org/a11y/atspi/accessible/root); do
+        [[ "$(e2e_a11y_name "$window")" == "$title" ]] || continue
+        for control in $(e2e_a11y_children "$window"); do
+            [[ "$(e2e_a11y_name "$control")" == "$name" ]] || continue
+            e2e_a11y_call "$control" org.a11y.atspi.Action.DoAction 0 >/dev/null ||
+                e2e_fail "'$name' in '$title' could not be pressed"
+            return 0
+        done
+    done
+    e2e_fail "no button '$name' in a window '$title'"
+}
