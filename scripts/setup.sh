@@ -45,6 +45,15 @@ packages=(
     # The save tests: files with ACLs and extended attributes.
     acl
     attr
+    # The window set on Wayland: Qt's Wayland platform, and the end-to-end
+    # tests' compositors. weston runs inside the tests' X server (with
+    # weston-debug, which reads its scene); KWin on a virtual screen keeps
+    # owned windows with their main window. kwin-wayland recommends the
+    # Plasma desktop, some 600 packages that the test does not use: installed
+    # without recommendations it needs about 150.
+    qt6-wayland
+    weston
+    kwin-wayland
     # fuzz.sh: clang with libFuzzer and the sanitizers' runtime.
     clang-14
     libclang-rt-14-dev
