@@ -6,7 +6,8 @@
 # dialog but the main one names the main window as its transient parent.
 # A window minimised by its own title-bar button, which weston gives no way
 # back from: About comes back with O Programie..., and a file dialog, which
-# the program waits on, comes back at once.
+# the program waits on, comes back at once. Started with no platform chosen,
+# where there is an X server beside the compositor, it runs on that.
 #
 # Usage: wayland.sh /path/to/korvatin /path/to/grab_window
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -113,5 +114,20 @@ done <<<"$toplevels"
 e2e_log "every window and dialog has the main window as its transient parent"
 
 e2e_wayland_click_control Korvatin "$E2E_MAIN_FORM" "$E2E_CLOSE"
+e2e_expect_exit 0
+
+# ---- With an X server beside the compositor, and no platform chosen: X11 --------------
+(
+    cd "$workdir" || exit 1
+    # As in a Wayland session, where Qt by itself would take Wayland.
+    exec env -u QT_QPA_PLATFORM -u XDG_CURRENT_DESKTOP XDG_SESSION_TYPE=wayland \
+        WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET" "$e2e_exe"
+) >"$workdir/korvatin.log" 2>&1 &
+app_pid=$!
+e2e_wait_window '^Korvatin$'
+MAIN=$found_window
+[[ -z "$(e2e_wayland_windows)" ]] || e2e_fail "the program opened a window on Wayland too"
+e2e_log "with no platform chosen the program runs on the X server"
+e2e_press "$MAIN" "$E2E_CLOSE"
 e2e_expect_exit 0
 e2e_log "PASS"
