@@ -15,7 +15,8 @@
 #   e2e_start_wayland_app                 Korvatin on weston, waits for it
 
 # shellcheck shell=bash
-# shellcheck disable=SC2034
+# The tests use its constants and results; lib.sh sets what it reads.
+# shellcheck disable=SC2034,SC2154
 readonly E2E_WAYLAND_SOCKET=wayland-korvatin E2E_WESTON_MARGIN=16
 # The X window that weston shows its screen in, and where it is.
 weston_window=
