@@ -85,16 +85,7 @@ class DialogsOnScreen : public DialogHost {
             suffix.remove(0, 1);
         dialog.setDefaultSuffix(suffix);
         const QFileInfo current(ToScreen(request.FileName));
-        // A name with its folder opens there; a bare name, in the folder
-        // where the last file was chosen in either dialog, as the working
-        // folder that the system's dialogs move would; before any choice,
-        // in the working folder itself.
-        if (current.isAbsolute())
-            dialog.setDirectory(current.absolutePath());
-        else if (!lastFolder_.isEmpty())
-            dialog.setDirectory(lastFolder_);
-        if (!request.FileName.IsEmpty())
-            dialog.selectFile(current.fileName());
+        Propose(dialog, current);
         dialog.setWindowModality(Qt::ApplicationModal);
         TieToOwner(&dialog, DialogOwner());
         if (ExecInSight(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -109,6 +100,20 @@ class DialogsOnScreen : public DialogHost {
     }
 
   private:
+    // The dialog starts with the name filled in, in the name's own folder
+    // when it has one. A bare name starts in the folder of the last file
+    // chosen in either dialog, where the system's dialogs, which move the
+    // working folder there, would start; before any choice, in the working
+    // folder itself.
+    void Propose(QFileDialog &dialog, const QFileInfo &name) const {
+        if (name.isAbsolute())
+            dialog.setDirectory(name.absolutePath());
+        else if (!lastFolder_.isEmpty())
+            dialog.setDirectory(lastFolder_);
+        if (!name.filePath().isEmpty())
+            dialog.selectFile(name.fileName());
+    }
+
     QString lastFolder_;
 };
 
