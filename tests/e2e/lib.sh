@@ -653,6 +653,17 @@ e2e_save() {
     e2e_settle
 }
 
+# Zapisz  listę...: accepts the name that the save dialog proposes, with Enter.
+e2e_save_proposed() {
+    local dialog
+    e2e_press "$MAIN" "$E2E_SAVE"
+    e2e_wait_window "^$E2E_SAVE_TITLE\$"
+    dialog=$found_window
+    e2e_key "$dialog" Return
+    e2e_wait_gone "$dialog"
+    e2e_settle
+}
+
 # Konwertuj: opens the options window and sets found_window to it.
 e2e_open_options() {
     e2e_press "$MAIN" "$E2E_CONVERT"

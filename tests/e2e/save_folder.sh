@@ -44,12 +44,7 @@ e2e_load trzecia.m3u
 e2e_open_options
 e2e_convert_ok "$found_window"
 # The save dialog proposes the list it saved last, where it is.
-e2e_press "$MAIN" "$E2E_SAVE"
-e2e_wait_window "^$E2E_SAVE_TITLE\$"
-dialog=$found_window
-e2e_key "$dialog" Return
-e2e_wait_gone "$dialog"
-e2e_settle
+e2e_save_proposed
 e2e_expect_file "$elsewhere/lista.txt" "$workdir/expected-trzecia.txt" \
     "the list saved again under the proposed name"
 
