@@ -86,11 +86,23 @@ e2e_wayland_key Return
 e2e_wait_wayland_gone "$surface" "the About window after OK"
 
 # ---- A file dialog minimised by its own button -----------------------------------------
+# How many times the program has put up a window titled TITLE.
+windows_titled() {
+    e2e_toplevels_and_parents | grep -cF -- "|$1|"
+}
+
 e2e_wayland_click_control Korvatin "$E2E_MAIN_FORM" "$E2E_LOAD"
 e2e_wait_wayland_window "$E2E_OPEN_TITLE"
-dialog=$surface
+shown=$(windows_titled "$E2E_OPEN_TITLE")
 minimise_button
-e2e_wait_wayland_window "$E2E_OPEN_TITLE" "$dialog"
+# It may be back before weston's scene is read: the protocol log says that
+# it was put up once more.
+limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+until (($(windows_titled "$E2E_OPEN_TITLE") > shown)); do
+    e2e_before "$limit" || e2e_fail "the minimised open dialog was not put up again"
+    sleep 0.1
+done
+e2e_wait_wayland_window "$E2E_OPEN_TITLE"
 e2e_log "the open dialog, minimised by its own button, came back at once"
 e2e_wayland_key Escape
 e2e_wait_wayland_gone "$surface" "the cancelled open dialog"
