@@ -6,6 +6,7 @@
 #include "platform/TForm.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/Look.h"
+#include "platform/qt/PlatformChoice.h"
 #include "platform/qt/QtTexts.h"
 #include "platform/qt/ScreenDialogs.h"
 #include "platform/qt/ScreenText.h"
@@ -16,6 +17,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -83,6 +85,10 @@ void TApplication::Initialize() {
                    stderr);
         std::exit(1);
     }
+    const std::string platforms = PreferredPlatforms(
+        std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    if (!platforms.empty())
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platforms));
     // The program takes no arguments; Qt gets none of the real ones either.
     ownScreen_ = new QApplication(argumentCount, arguments);
     QApplication::setQuitOnLastWindowClosed(false);

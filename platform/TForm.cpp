@@ -8,6 +8,7 @@
 #include "platform/qt/Look.h"
 #include "platform/qt/ScreenText.h"
 #include "platform/qt/TaskBar.h"
+#include "platform/qt/Wayland.h"
 #include "platform/qt/WidgetRect.h"
 
 #include <QGuiApplication>
@@ -110,8 +111,17 @@ void TForm::Show() {
                   std::max(0, (screen.height() - GetHeight()) / 2), GetWidth(), GetHeight());
     }
     everShown_ = true;
-    if (owningWindow_)
-        KeepOffTaskBar(window);
+    // Minimised where nothing brings it back but showing it anew: its own
+    // command does that, since the desktop may have no way to.
+    if (static_cast<FormWidget *>(window)->TakeMinimisedOutOfSight() && owningWindow_)
+        window->hide();
+    if (!window->isVisible()) {
+        // A window hidden while minimised comes back as a window: hidden,
+        // it had no task-bar entry to bring it back by.
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        if (owningWindow_)
+            KeepOffTaskBar(window);
+    }
     window->show();
     window->raise();
     if (!window->isMinimized())
@@ -187,7 +197,9 @@ bool TForm::GetActive() const {
 
 // A window that belongs to the main one stays a window of its own, which
 // the main window may cover: the two are tied only by the task bar, which
-// shows the main one alone, and by minimising, which takes both.
+// shows the main one alone, and by minimising, which takes both. Where
+// only a transient parent can say that a window belongs to another, it
+// has one.
 void TForm::BelongTo(TForm *mainForm) {
     owningWindow_ = mainForm;
     mainForm->ownedWindows_.push_back(this);
@@ -195,6 +207,7 @@ void TForm::BelongTo(TForm *mainForm) {
     const QRect geometry = Widget()->geometry();
     CreateHandle();
     Widget()->setGeometry(geometry);
+    TieToOwner(Widget(), mainForm->Widget());
 }
 
 void TForm::LetGoOfOwnedWindows() {
@@ -207,23 +220,48 @@ void TForm::LetGoOfOwnedWindows() {
 }
 
 // Minimising the main window minimises the application: every other
-// window that is shown goes with it, and comes back when it is restored.
+// window that is shown goes with it, and comes back when it is restored,
+// with the main window the active one, as it was when it was minimised.
 void TForm::WindowStateChanged() {
     const bool minimised = Widget()->isMinimized();
+    if (owningWindow_)
+        ListWhileMinimisedAlone(minimised);
+    // Asked after the others are shown again, which a window manager may
+    // give the focus to as it maps them.
+    if (TakeOwnedWindowsAlong(minimised)) {
+        Widget()->raise();
+        Widget()->activateWindow();
+    }
+}
+
+// A window minimised on its own has a task-bar entry until it is back, so
+// that the desktop can always bring it back.
+void TForm::ListWhileMinimisedAlone(bool minimised) {
+    if (!minimisedWithOwner_)
+        SetOnTaskBar(Widget(), minimised);
+    if (!minimised)
+        minimisedWithOwner_ = false;
+}
+
+bool TForm::TakeOwnedWindowsAlong(bool minimised) {
+    bool restored = false;
     for (TForm *owned : ownedWindows_) {
         QWidget *window = owned->Widget();
         if (minimised && window->isVisible() && !window->isMinimized()) {
-            window->showMinimized();
             owned->minimisedWithOwner_ = true;
+            window->showMinimized();
         } else if (!minimised && owned->minimisedWithOwner_) {
             window->showNormal();
             owned->minimisedWithOwner_ = false;
+            restored = true;
         }
     }
+    return restored;
 }
 
 void TForm::CreateHandle() {
     Widget()->winId();
+    static_cast<FormWidget *>(Widget())->NoteMinimising();
 }
 
 void TForm::Activated() {

@@ -100,6 +100,10 @@ class TForm : public TWinControl {
     TSizeConstraints constraints_;
     bool everShown_ = false;
     void LetGoOfOwnedWindows();
+    void ListWhileMinimisedAlone(bool minimised);
+    // Minimises or restores the windows that belong to this one; true when
+    // any came back.
+    bool TakeOwnedWindowsAlong(bool minimised);
 
     TForm *owningWindow_ = nullptr;
     std::vector<TForm *> ownedWindows_;

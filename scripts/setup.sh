@@ -66,6 +66,17 @@ test_set=(
     # The save tests: files with ACLs and extended attributes.
     acl
     attr
+    # The window set on Wayland: Qt's Wayland platform, and weston, run
+    # inside the tests' X server (with weston-debug, which reads its scene).
+    qt6-wayland
+    weston
+)
+
+# Taken without the packages they recommend: KWin, on a virtual screen,
+# keeps owned windows with their main window; it recommends the Plasma
+# desktop, some 600 packages that the test does not use.
+test_set_bare=(
+    kwin-wayland
 )
 
 # fuzz.sh: clang with libFuzzer and the sanitizers' runtime.
@@ -75,10 +86,14 @@ fuzz_set=(
 )
 
 packages=("${program_set[@]}")
+bare_packages=()
 for set in "$@"; do
     case "$set" in
     package) packages+=("${package_set[@]}") ;;
-    test) packages+=("${package_set[@]}" "${test_set[@]}") ;;
+    test)
+        packages+=("${package_set[@]}" "${test_set[@]}")
+        bare_packages+=("${test_set_bare[@]}")
+        ;;
     fuzz) packages+=("${fuzz_set[@]}") ;;
     *)
         echo "setup: no set '$set'; usage: $0 [package] [test] [fuzz]" >&2
@@ -87,29 +102,35 @@ for set in "$@"; do
     esac
 done
 
-missing=()
-for pkg in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-    if [[ "$status" != "installed" && " ${missing[*]} " != *" $pkg "* ]]; then
-        missing+=("$pkg")
-    fi
-done
+# The packages of a list that are not installed yet.
+not_installed() {
+    local pkg status
+    for pkg in "$@"; do
+        status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+        if [[ "$status" != "installed" ]]; then
+            echo "$pkg"
+        fi
+    done | sort -u
+}
 
-if [[ ${#missing[@]} -eq 0 ]]; then
+mapfile -t missing < <(not_installed "${packages[@]}")
+mapfile -t missing_bare < <(not_installed ${bare_packages[@]+"${bare_packages[@]}"})
+
+if [[ ${#missing[@]} -eq 0 && ${#missing_bare[@]} -eq 0 ]]; then
     exit 0
 fi
 
-echo "setup: installing missing packages: ${missing[*]}"
+echo "setup: installing missing packages: ${missing[*]} ${missing_bare[*]}"
 
 if ! command -v apt-get >/dev/null 2>&1; then
-    echo "setup: apt-get not found; install these packages by hand: ${missing[*]}" >&2
+    echo "setup: apt-get not found; install these packages by hand: ${missing[*]} ${missing_bare[*]}" >&2
     exit 1
 fi
 
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then
     if ! command -v sudo >/dev/null 2>&1; then
-        echo "setup: not root and sudo is not available; install these packages as root: ${missing[*]}" >&2
+        echo "setup: not root and sudo is not available; install these packages as root: ${missing[*]} ${missing_bare[*]}" >&2
         exit 1
     fi
     sudo_cmd=(sudo)
@@ -120,7 +141,13 @@ apt_opts=(-qq -o DPkg::Lock::Timeout=300 -o Dpkg::Use-Pty=0)
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" update
 # Recommended packages are installed too (apt's default): they carry the X fonts
 # and the Qt platform extras that the display tests rely on.
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get "${apt_opts[@]}" install -y "${missing[@]}" >/dev/null
+if [[ ${#missing[@]} -gt 0 ]]; then
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get "${apt_opts[@]}" install -y "${missing[@]}" >/dev/null
+fi
+if [[ ${#missing_bare[@]} -gt 0 ]]; then
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get "${apt_opts[@]}" install -y --no-install-recommends "${missing_bare[@]}" >/dev/null
+fi
 
 echo "setup: done"

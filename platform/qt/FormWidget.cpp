@@ -3,8 +3,11 @@
 #include "platform/qt/FormWidget.h"
 
 #include "platform/TForm.h"
+#include "platform/qt/Wayland.h"
 
 #include <QCloseEvent>
+#include <QWindow>
+#include <utility>
 
 FormWidget::FormWidget(TForm *form) : form_(form) {}
 
@@ -26,4 +29,18 @@ bool FormWidget::event(QEvent *event) {
     if (event->type() == QEvent::WindowActivate)
         form_->Activated();
     return handled;
+}
+
+// On X11 the window manager reports both ways, as window state changes.
+void FormWidget::NoteMinimising() {
+    if (!OnWayland())
+        return;
+    connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        if (state == Qt::WindowMinimized)
+            minimisedOutOfSight_ = true;
+    });
+}
+
+bool FormWidget::TakeMinimisedOutOfSight() {
+    return std::exchange(minimisedOutOfSight_, false);
 }

@@ -13,6 +13,14 @@ class FormWidget : public QWidget {
     explicit FormWidget(TForm *form);
     TForm *Form() const { return form_; }
 
+    // On Wayland the program is never told that a minimised window is back,
+    // nor can it ask for that: only a window shown anew is surely on the
+    // screen. The window notes when it is minimised there; the note is
+    // taken, and cleared, by the next showing. Called once the native
+    // window exists.
+    void NoteMinimising();
+    bool TakeMinimisedOutOfSight();
+
   protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
@@ -20,4 +28,5 @@ class FormWidget : public QWidget {
 
   private:
     TForm *form_;
+    bool minimisedOutOfSight_ = false;
 };

@@ -4,11 +4,13 @@
 
 #include "platform/qt/ChosenFileName.h"
 #include "platform/qt/ScreenText.h"
+#include "platform/qt/Wayland.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -26,6 +28,29 @@ QStringList NameFilters(const AnsiString &filter) {
     return filters;
 }
 
+// On Wayland a dialog's own minimise button would hide it where the
+// program can never bring it back, while the program waits for its answer:
+// it is shown again at once.
+int ExecInSight(QDialog &dialog) {
+    if (!OnWayland())
+        return dialog.exec();
+    dialog.winId();
+    bool minimised = false;
+    QObject::connect(dialog.windowHandle(), &QWindow::windowStateChanged, &dialog,
+                     [&dialog, &minimised](Qt::WindowState state) {
+                         if (state != Qt::WindowMinimized)
+                             return;
+                         minimised = true;
+                         QMetaObject::invokeMethod(&dialog, &QDialog::hide, Qt::QueuedConnection);
+                     });
+    int result = QDialog::Rejected;
+    do {
+        minimised = false;
+        result = dialog.exec();
+    } while (minimised);
+    return result;
+}
+
 class DialogsOnScreen : public DialogHost {
   public:
     void ShowMessageBox(const AnsiString &text, const AnsiString &caption,
@@ -33,6 +58,7 @@ class DialogsOnScreen : public DialogHost {
         QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                         ToScreen(caption), ToScreen(text), QMessageBox::Ok);
         box.setWindowModality(Qt::ApplicationModal);
+        TieToOwner(&box, DialogOwner());
         // Centred on the screen once it has its size, whichever window is active.
         QMetaObject::invokeMethod(
             &box,
@@ -42,7 +68,7 @@ class DialogsOnScreen : public DialogHost {
                 box.move(screen.center() - QPoint(frame.width() / 2, frame.height() / 2));
             },
             Qt::QueuedConnection);
-        box.exec();
+        ExecInSight(box);
     }
 
     bool ChooseFile(FileDialogRequest &request) override {
@@ -59,21 +85,36 @@ class DialogsOnScreen : public DialogHost {
             suffix.remove(0, 1);
         dialog.setDefaultSuffix(suffix);
         const QFileInfo current(ToScreen(request.FileName));
-        if (!request.FileName.IsEmpty()) {
-            if (current.isAbsolute())
-                dialog.setDirectory(current.absolutePath());
-            dialog.selectFile(current.fileName());
-        }
+        Propose(dialog, current);
         dialog.setWindowModality(Qt::ApplicationModal);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        TieToOwner(&dialog, DialogOwner());
+        if (ExecInSight(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         const QString choice = dialog.selectedFiles().constFirst();
+        lastFolder_ = QFileInfo(choice).absolutePath();
         // The proposed file accepted as it stands keeps its own name, even
         // where the dialog could only show it.
         if (!current.isAbsolute() || choice != current.filePath())
             request.FileName = ChosenFileName(choice);
         return true;
     }
+
+  private:
+    // The dialog starts with the name filled in, in the name's own folder
+    // when it has one. A bare name starts in the folder of the last file
+    // chosen in either dialog, where the system's dialogs, which move the
+    // working folder there, would start; before any choice, in the working
+    // folder itself.
+    void Propose(QFileDialog &dialog, const QFileInfo &name) const {
+        if (name.isAbsolute())
+            dialog.setDirectory(name.absolutePath());
+        else if (!lastFolder_.isEmpty())
+            dialog.setDirectory(lastFolder_);
+        if (!name.filePath().isEmpty())
+            dialog.selectFile(name.fileName());
+    }
+
+    QString lastFolder_;
 };
 
 } // namespace

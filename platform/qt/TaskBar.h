@@ -5,7 +5,12 @@
 class QWidget;
 
 // Keeps a window that belongs to the main one off the task bar and pager,
-// so that the program has one entry there. Only an X11 desktop has the
-// hint; elsewhere nothing changes. Set before each showing, since the
-// window manager forgets it when a window is hidden.
-void KeepOffTaskBar(QWidget *window);
+// so that the program has one entry there, or gives it an entry of its own
+// while it is minimised on its own, so that the desktop can bring it back.
+// Only an X11 desktop has the hint; elsewhere nothing changes. A hidden
+// window is given it before each showing, since the window manager forgets
+// it when a window is hidden; a shown one asks the window manager.
+void SetOnTaskBar(QWidget *window, bool listed);
+inline void KeepOffTaskBar(QWidget *window) {
+    SetOnTaskBar(window, false);
+}

@@ -31,12 +31,7 @@ e2e_convert_ok "$options"
 
 # The save dialog opens in the current folder with Listka.txt filled in;
 # Enter accepts it.
-e2e_press "$MAIN" "$E2E_SAVE"
-e2e_wait_window "^$E2E_SAVE_TITLE\$"
-dialog=$found_window
-e2e_key "$dialog" Return
-e2e_wait_gone "$dialog"
-e2e_settle
+e2e_save_proposed
 e2e_expect_file "$workdir/Listka.txt" "$workdir/expected.txt" "appended list in Listka.txt"
 
 e2e_pass

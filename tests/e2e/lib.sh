@@ -43,6 +43,9 @@ app_pid=
 # Processes the session bus started for us: the accessibility bus launcher,
 # its bus and the registry. Found by asking the buses, ended by id.
 a11y_pids=()
+# Other processes that a test starts for itself (a compositor, say), ended
+# with the rest.
+e2e_helper_pids=()
 a11y_bus=
 a11y_app=
 shots=
@@ -80,13 +83,14 @@ workdir_keep=
 # shellcheck disable=SC2317  # called through the EXIT trap
 e2e_cleanup() {
     local pid
-    for pid in "$app_pid" "${a11y_pids[@]}" "$bus_pid" "$xvfb_pid"; do
+    for pid in "$app_pid" "${e2e_helper_pids[@]}" "$wm_pid" "${a11y_pids[@]}" "$bus_pid" \
+        "$xvfb_pid"; do
         if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
             kill "$pid" 2>/dev/null
         fi
     done
     # Our own children are reaped; the bus's are waited for by polling.
-    for pid in "$app_pid" "$bus_pid" "$xvfb_pid"; do
+    for pid in "$app_pid" "${e2e_helper_pids[@]}" "$wm_pid" "$bus_pid" "$xvfb_pid"; do
         [[ -n "$pid" ]] && wait "$pid" 2>/dev/null
     done
     local limit
@@ -480,17 +484,20 @@ e2e_expect_geometry() {
 # with the left button or the one given (3: the right one).
 e2e_click() {
     local wid=$1 x=$2 y=$3 button=${4:-1} wx wy rest limit pointer
-    e2e_geometry "$wid"
-    read -r wx wy rest <<<"$geometry"
     # No --sync: it waits for a motion and hangs when the pointer is already there.
     xdo mousemove --window "$wid" "$x" "$y" || e2e_fail "xdotool could not move the pointer"
     limit=$(e2e_deadline "$E2E_SHORT_TIMEOUT")
     while :; do
+        # Read each time: a window manager may still be placing a window
+        # that it has just mapped again.
+        e2e_geometry "$wid"
+        read -r wx wy rest <<<"$geometry"
         pointer=$(xdo getmouselocation --shell 2>/dev/null)
         [[ "$pointer" == "X=$((wx + x))"$'\n'"Y=$((wy + y))"* ]] && break
         e2e_before "$limit" ||
             e2e_fail "the pointer did not get to ($x, $y) of window $wid: ${pointer//$'\n'/ }"
         sleep 0.02
+        xdo mousemove --window "$wid" "$x" "$y" || e2e_fail "xdotool could not move the pointer"
     done
     xdo click "$button" || e2e_fail "xdotool could not click"
 }
@@ -650,6 +657,17 @@ e2e_save() {
     e2e_settle
 }
 
+# Zapisz  listę...: accepts the name that the save dialog proposes, with Enter.
+e2e_save_proposed() {
+    local dialog
+    e2e_press "$MAIN" "$E2E_SAVE"
+    e2e_wait_window "^$E2E_SAVE_TITLE\$"
+    dialog=$found_window
+    e2e_key "$dialog" Return
+    e2e_wait_gone "$dialog"
+    e2e_settle
+}
+
 # Konwertuj: opens the options window and sets found_window to it.
 e2e_open_options() {
     e2e_press "$MAIN" "$E2E_CONVERT"
@@ -693,6 +711,79 @@ e2e_expect_error() {
     e2e_log "message box: $message_text"
     e2e_key "$box" Return
     e2e_wait_gone "$box"
+}
+
+# ---- Under a window manager ----------------------------------------------------------
+
+# Starts openbox on the test's display and waits until it manages windows.
+e2e_start_window_manager() {
+    command -v openbox >/dev/null || e2e_fail "openbox is not installed"
+    openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+    wm_pid=$!
+    local limit
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        e2e_before "$limit" || e2e_fail "openbox did not start"
+        sleep 0.05
+    done
+}
+wm_pid=
+
+# The window's WM_STATE as the window manager keeps it: Normal, Iconic, or
+# nothing for a window that was never shown.
+e2e_wm_state() {
+    xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: //p'
+}
+
+# Waits until the window's WM_STATE is STATE: e2e_wait_wm_state WID STATE WHAT
+e2e_wait_wm_state() {
+    local wid=$1 want=$2 what=$3 limit
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    until [[ "$(e2e_wm_state "$wid")" == "$want" ]]; do
+        e2e_before "$limit" || e2e_fail "$what is '$(e2e_wm_state "$wid")', not $want"
+        sleep 0.05
+    done
+}
+
+# Whether a task bar leaves the window out.
+e2e_skips_task_bar() {
+    xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_SKIP_TASKBAR
+}
+
+# Waits until the window is on the task bar (listed) or off it (skipped).
+e2e_wait_task_bar() {
+    local wid=$1 want=$2 what=$3 limit
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    while :; do
+        if e2e_skips_task_bar "$wid"; then
+            [[ "$want" == skipped ]] && return 0
+        else
+            [[ "$want" == listed ]] && return 0
+        fi
+        e2e_before "$limit" || e2e_fail "$what is not $want on the task bar"
+        sleep 0.05
+    done
+}
+
+# Sets active_window to the window that the window manager says is active,
+# as a decimal id like xdotool's.
+active_window=
+e2e_active_window() {
+    local id
+    id=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -o '0x[0-9a-fA-F]*')
+    active_window=$((id))
+}
+
+# Waits until WID is the active window: e2e_wait_active WID WHAT
+e2e_wait_active() {
+    local wid=$1 what=$2 limit
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    while :; do
+        e2e_active_window
+        [[ "$active_window" == "$wid" ]] && return 0
+        e2e_before "$limit" || e2e_fail "$what is not the active window (window $active_window is)"
+        sleep 0.05
+    done
 }
 
 # ---- Results -------------------------------------------------------------------------

@@ -347,6 +347,19 @@ TEST_F(AboutWindow, MinimisedWindowStaysMinimisedWhenAboutIsPressedAgain) {
     EXPECT_TRUE(Form2->Visible);
 }
 
+// Closed while minimised, it has no task-bar entry left: About shows it
+// as a window again.
+TEST_F(AboutWindow, ClosedWhileMinimisedComesBackAsAWindow) {
+    ShowActive(Form1);
+    Form1->Button4->Click();
+    Form2->Widget()->showMinimized();
+    Form2->Close();
+    ASSERT_FALSE(Form2->Visible);
+    Form1->Button4->Click();
+    EXPECT_TRUE(Form2->Visible);
+    EXPECT_FALSE(Form2->Widget()->isMinimized());
+}
+
 std::set<int> IconSizes(const QIcon &icon) {
     std::set<int> sizes;
     for (const QSize &size : icon.availableSizes()) {

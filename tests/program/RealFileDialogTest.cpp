@@ -39,6 +39,7 @@ class RealFileDialog : public ::testing::Test {
             ASSERT_NE(dialog, nullptr);
             offered = dialog->nameFilters();
             proposed = dialog->selectedFiles().value(0);
+            startedIn = dialog->directory().absolutePath().toStdString();
             auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
             ASSERT_NE(field, nullptr);
             // Typed as a person types: into the focused field, which
@@ -58,6 +59,7 @@ class RealFileDialog : public ::testing::Test {
     TempFolder folder;
     QStringList offered;
     QString proposed;
+    std::string startedIn;
 };
 
 TEST_F(RealFileDialog, LoadTakesATypedPath) {
@@ -80,6 +82,30 @@ TEST_F(RealFileDialog, SaveProposesListkaAddsTheExtensionAndReplacesWithoutAskin
     EXPECT_TRUE(proposed.endsWith("/Listka.txt")) << proposed.toStdString();
     EXPECT_EQ(Form1->SaveDialog1->FileName, AnsiString(folder.Path("moja.txt")));
     EXPECT_EQ(TempFolder::Read(folder.Path("moja.txt")), "1. a\r\n");
+}
+
+// A bare name is saved where the playlist was chosen: the save dialog starts
+// in the folder of the last file chosen in either dialog.
+TEST_F(RealFileDialog, SaveStartsWhereThePlaylistWasChosen) {
+    const std::string elsewhere = folder.Path("Playlisty");
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+    const std::string playlist = TempFolder::WriteAt(elsewhere + "/a.m3u", "C:\\a.mp3\r\n");
+    TypeIntoNextDialog(playlist);
+    Form1->Button1->Click();
+    ASSERT_EQ(Form1->OpenDialog1->FileName, AnsiString(playlist));
+
+    Form1->Memo2->Lines->Text = "1. a\r\n";
+    Form1->Button3->Enabled = true;
+    TypeIntoNextDialog("lista");
+    Form1->Button3->Click();
+    EXPECT_EQ(startedIn, elsewhere);
+    EXPECT_EQ(TempFolder::Read(elsewhere + "/lista.txt"), "1. a\r\n");
+    EXPECT_EQ(Form1->SaveDialog1->FileName, AnsiString(elsewhere + "/lista.txt"));
+
+    // Each dialog then opens where its own file is.
+    TypeIntoNextDialog("");
+    Form1->Button1->Click();
+    EXPECT_EQ(startedIn, elsewhere);
 }
 
 // Each name as the dialog shows it, and the file it must reach: letters

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Korvatin on Wayland itself, on KWin, a compositor that keeps the windows
+# that belong to another with it. KWin has the About window as belonging to
+# the main window (its transient parent). Minimising the main window, as a
+# task bar does, minimises the About window with it; a click on the task-bar
+# entry brings both back, the main window active. The About window
+# minimised on its own stays on the task bar and the window switcher, where
+# KWin brings it back from.
+#
+# Usage: kwin_minimise.sh /path/to/korvatin /path/to/grab_window
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/compositor.sh"
+
+e2e_setup e2e_kwin_minimise "$@"
+e2e_start_bus
+e2e_start_kwin
+
+(
+    cd "$workdir" || exit 1
+    exec env QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET" WAYLAND_DEBUG=1 \
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$e2e_exe"
+) >"$workdir/protocol.log" 2>&1 &
+app_pid=$!
+# title|minimised|transient for|active
+e2e_wait_kwin_window Korvatin 'false||true' "the main window at the start"
+
+e2e_a11y_press Korvatin "O Programie..."
+e2e_wait_kwin_window 'O Programie...' 'false|Korvatin|true' "the About window, once shown"
+e2e_kwin_script "for (const w of workspace.clientList())
+    if (w.pid == $app_pid) print(w.caption + '|' + w.skipTaskbar + '|' + w.skipSwitcher);"
+grep -qxF 'O Programie...|false|false' <<<"$kwin_output" ||
+    e2e_fail "the About window is left off the task bar or the switcher:"$'\n'"$kwin_output"
+e2e_log "KWin has the About window as the main window's"
+
+e2e_kwin_minimise Korvatin true
+e2e_wait_kwin_window Korvatin 'true||false' "the minimised main window"
+e2e_wait_kwin_window 'O Programie...' 'true|Korvatin|false' \
+    "the About window, once the main window is minimised"
+e2e_log "minimising the main window minimised the About window"
+
+e2e_kwin_activate Korvatin
+e2e_wait_kwin_window 'O Programie...' 'false|Korvatin|false' \
+    "the About window, once the main window is restored"
+e2e_wait_kwin_window Korvatin 'false||true' "the restored main window"
+e2e_log "restoring the main window brought the About window back, the main window active"
+
+e2e_kwin_minimise 'O Programie...' true
+e2e_wait_kwin_window 'O Programie...' 'true|Korvatin|false' "the About window, minimised alone"
+e2e_wait_kwin_window Korvatin 'false||true' "the main window, with About minimised alone"
+e2e_kwin_activate 'O Programie...'
+e2e_wait_kwin_window 'O Programie...' 'false|Korvatin|true' "the About window, brought back"
+e2e_log "the About window, minimised alone, came back from KWin's list of windows"
+
+e2e_a11y_press Korvatin Zamknij
+e2e_expect_exit 0
+e2e_log "PASS"
