@@ -21,14 +21,18 @@
 #include "platform/qt/PaneWidget.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -286,6 +290,134 @@ int Typing(const std::string &list) {
     return 0;
 }
 
+// A list pane's text of `lines` numbered lines, about 43 bytes each.
+std::string ListOfLines(long lines) {
+    std::string text;
+    text.reserve(static_cast<size_t>(lines) * 44);
+    char line[64];
+    for (long i = 1; i <= lines; ++i) {
+        const int length = std::snprintf(line, sizeof line, "%ld. Artist %06ld - Title %06ld live\r\n",
+                                         i, i % 1000000, i % 1000000);
+        text.append(line, static_cast<size_t>(length));
+    }
+    return text;
+}
+
+// One key, its events sent to the pane and the window painted, in ms.
+double KeyMs(TForm &form, QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers,
+             const QString &text = {}) {
+    const auto start = Clock::now();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+    Paint(&form);
+    return SecondsSince(start) * 1e3;
+}
+
+struct Keys {
+    double first = 0;
+    double slowest = 0; // of the ten after the first
+};
+
+// The first key typed after the caret jumped to `caret`, and the slowest
+// of the ten after it.
+Keys TypeAt(TForm &form, PaneWidget *widget, size_t caret) {
+    widget->SetSelection(caret, caret);
+    Paint(&form);
+    Keys keys;
+    keys.first = KeyMs(form, widget, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    for (int key = 0; key < 10; ++key)
+        keys.slowest = std::max(
+            keys.slowest, KeyMs(form, widget, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+    return keys;
+}
+
+// What setting a pane's whole text costs against the least it can: one
+// copy of the bytes into fresh memory, and finding where its lines start.
+double CopyAndIndexSeconds(const std::string &text) {
+    const auto start = Clock::now();
+    std::unique_ptr<char[]> copy(new char[text.size()]);
+    std::memcpy(copy.get(), text.data(), text.size());
+    std::vector<uint32_t> starts{0};
+    const char *begin = copy.get();
+    const char *end = begin + text.size();
+    for (const char *at = begin;
+         (at = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at))));)
+        starts.push_back(static_cast<uint32_t>(++at - begin));
+    const double seconds = SecondsSince(start);
+    if (starts.size() < 2 || copy[text.size() / 2] != text[text.size() / 2])
+        std::fprintf(stderr, "the copy went wrong\n");
+    return seconds;
+}
+
+// Edits all over a pane of `lines` lines, each timed as a key with its
+// events and one paint: keys at the end, the top and the middle, a paste
+// of a megabyte in the middle, and deleting all, undoing and redoing it.
+// Prints its figures; the exit code says whether they meet the targets.
+int Editing(long lines) {
+    TApplication application;
+    Application = &application;
+    application.Initialize();
+    PaneLikeTheProgram panes;
+    TForm &form = panes.form;
+    TMemo &pane = panes.pane;
+    form.Show();
+    auto *widget = static_cast<PaneWidget *>(pane.Widget());
+    widget->setFocus();
+    Paint(&form);
+    const AnsiString text(ListOfLines(lines));
+    const double least = CopyAndIndexSeconds(text.Bytes());
+    auto start = Clock::now();
+    pane.Lines->Text = text;
+    Paint(&form);
+    const double set = SecondsSince(start);
+    const size_t size = text.Bytes().size();
+    const Keys atEnd = TypeAt(form, widget, size);
+    const Keys atTop = TypeAt(form, widget, 0);
+    const Keys inMiddle = TypeAt(form, widget, size / 2);
+
+    std::string megabyte;
+    while (megabyte.size() < (1u << 20))
+        megabyte += "C:\\Muzyka\\Wklejone - utwor.mp3\n";
+    QApplication::clipboard()->setText(QString::fromLatin1(megabyte));
+    widget->SetSelection(size / 2 + 7, size / 2 + 7);
+    Paint(&form);
+    const double paste = KeyMs(form, widget, Qt::Key_V, Qt::ControlModifier);
+
+    const long before = StatusKilobytes("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again here
+    const double selectAll = KeyMs(form, widget, Qt::Key_A, Qt::ControlModifier);
+    const double deleteAll = KeyMs(form, widget, Qt::Key_Delete, Qt::NoModifier);
+    const double undo = KeyMs(form, widget, Qt::Key_Z, Qt::ControlModifier);
+    const double redo = KeyMs(form, widget, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    const double undoAgain = KeyMs(form, widget, Qt::Key_Z, Qt::ControlModifier);
+    const double selectAllAgain = KeyMs(form, widget, Qt::Key_A, Qt::ControlModifier);
+    const double replaceAll = KeyMs(form, widget, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    const double grown = (StatusKilobytes("VmHWM:") - before) / 1024.0;
+    const bool right = pane.Lines->Text() == AnsiString("x");
+
+    std::printf("%9ld lines (%.0f MB): setting the text %.2f s, %.1f x a copy and line index "
+                "(%.2f s)\n",
+                lines, static_cast<double>(size) / 1e6, set, set / least, least);
+    std::printf("  a key, first / slowest of 10 more, ms: end %.1f / %.1f, top %.1f / %.1f, "
+                "middle %.1f / %.1f; paste 1 MB in the middle %.1f\n",
+                atEnd.first, atEnd.slowest, atTop.first, atTop.slowest, inMiddle.first,
+                inMiddle.slowest, paste);
+    std::printf("  ms: Ctrl+A %.1f, Delete %.1f, Ctrl+Z %.1f, Ctrl+Shift+Z %.1f, Ctrl+Z %.1f, "
+                "Ctrl+A %.1f, a key %.1f; peak memory grew %.0f MB over these%s\n",
+                selectAll, deleteAll, undo, redo, undoAgain, selectAllAgain, replaceAll, grown,
+                right ? "" : " (WRONG TEXT)");
+    const double keys = std::max({atEnd.first, atEnd.slowest, atTop.first, atTop.slowest,
+                                  inMiddle.first, inMiddle.slowest});
+    const double wholeText = std::max({selectAll, deleteAll, undo, redo, undoAgain,
+                                       selectAllAgain, replaceAll});
+    const bool met = right && set <= 2 * least &&
+                     (lines < 10000000 || (std::max(keys, wholeText) <= 16 && paste <= 50)) &&
+                     (lines != 1000000 || keys <= 4);
+    return met ? 0 : 2;
+}
+
 // Lines of `lineBytes` bytes, CR LF included, as many as fill `total` bytes.
 void WriteLines(const std::string &path, int lineBytes, long total) {
     std::ofstream file(path, std::ios::binary);
@@ -382,6 +514,8 @@ int main(int argc, char **argv) {
         return FastPass(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--typing")
         return Typing(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--editing")
+        return Editing(std::atol(argv[2]));
 
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     std::vector<int> sizes;
@@ -449,6 +583,17 @@ int main(int argc, char **argv) {
                     atEnd, midLine);
         allMet = allMet && atEnd <= 50 && midLine <= 50;
     }
+    // Edits anywhere in a list pane of a million and of ten million lines.
+    bool editingMet = true;
+    for (const long lines : {1000000L, 10000000L}) {
+        const int status =
+            std::system((std::string(argv[0]) + " --editing " + std::to_string(lines)).c_str());
+        if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 2)) {
+            std::fprintf(stderr, "editing measurement failed for %ld lines\n", lines);
+            return 1;
+        }
+        editingMet = editingMet && WEXITSTATUS(status) == 0;
+    }
     // A playlist's lines are about 100 bytes long, a list's about 40; the
     // pane's capacity is chosen from these figures.
     for (const int lineBytes : {100, 40, 10}) {
@@ -471,5 +616,9 @@ int main(int argc, char **argv) {
                 "at 100,000, peak <= 3 x size (from 10 MB), a key <= 50 ms, same list as awk: "
                 "%s\n",
                 allMet ? "met" : "NOT met");
-    return allMet ? 0 : 1;
+    std::printf("targets for editing: a key <= 4 ms at 1,000,000 lines; at 10,000,000 lines "
+                "each key and whole-text step <= 16 ms and the paste <= 50 ms; setting the text "
+                "<= 2 x a copy and line index: %s\n",
+                editingMet ? "met" : "NOT met");
+    return allMet && editingMet ? 0 : 1;
 }
