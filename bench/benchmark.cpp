@@ -27,9 +27,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -261,7 +261,7 @@ double SlowestKey(const std::string &text, size_t caret) {
     form.Show();
     auto *widget = static_cast<PaneWidget *>(pane.Widget());
     widget->setFocus();
-    widget->SetSelection(caret, caret);
+    widget->Document().SetSelection(caret, caret);
     Paint(&form);
     double slowest = 0;
     for (int key = 0; key < 20; ++key) {
@@ -296,8 +296,9 @@ std::string ListOfLines(long lines) {
     text.reserve(static_cast<size_t>(lines) * 44);
     char line[64];
     for (long i = 1; i <= lines; ++i) {
-        const int length = std::snprintf(line, sizeof line, "%ld. Artist %06ld - Title %06ld live\r\n",
-                                         i, i % 1000000, i % 1000000);
+        const int length =
+            std::snprintf(line, sizeof line, "%ld. Artist %06ld - Title %06ld live\r\n", i,
+                          i % 1000000, i % 1000000);
         text.append(line, static_cast<size_t>(length));
     }
     return text;
@@ -323,7 +324,7 @@ struct Keys {
 // The first key typed after the caret jumped to `caret`, and the slowest
 // of the ten after it.
 Keys TypeAt(TForm &form, PaneWidget *widget, size_t caret) {
-    widget->SetSelection(caret, caret);
+    widget->Document().SetSelection(caret, caret);
     Paint(&form);
     Keys keys;
     keys.first = KeyMs(form, widget, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -381,7 +382,7 @@ int Editing(long lines) {
     while (megabyte.size() < (1u << 20))
         megabyte += "C:\\Muzyka\\Wklejone - utwor.mp3\n";
     QApplication::clipboard()->setText(QString::fromLatin1(megabyte));
-    widget->SetSelection(size / 2 + 7, size / 2 + 7);
+    widget->Document().SetSelection(size / 2 + 7, size / 2 + 7);
     Paint(&form);
     const double paste = KeyMs(form, widget, Qt::Key_V, Qt::ControlModifier);
 
@@ -408,10 +409,10 @@ int Editing(long lines) {
                 "Ctrl+A %.1f, a key %.1f; peak memory grew %.0f MB over these%s\n",
                 selectAll, deleteAll, undo, redo, undoAgain, selectAllAgain, replaceAll, grown,
                 right ? "" : " (WRONG TEXT)");
-    const double keys = std::max({atEnd.first, atEnd.slowest, atTop.first, atTop.slowest,
-                                  inMiddle.first, inMiddle.slowest});
-    const double wholeText = std::max({selectAll, deleteAll, undo, redo, undoAgain,
-                                       selectAllAgain, replaceAll});
+    const double keys = std::max(
+        {atEnd.first, atEnd.slowest, atTop.first, atTop.slowest, inMiddle.first, inMiddle.slowest});
+    const double wholeText =
+        std::max({selectAll, deleteAll, undo, redo, undoAgain, selectAllAgain, replaceAll});
     const bool met = right && set <= 2 * least &&
                      (lines < 10000000 || (std::max(keys, wholeText) <= 16 && paste <= 50)) &&
                      (lines != 1000000 || keys <= 4);
