@@ -79,15 +79,14 @@ class TForm : public TWinControl {
     // Whether the window belongs to another, as a dialog to its main window.
     bool BelongsToAnother() const { return owningWindow_ != nullptr; }
     void CreateHandle();
-    // For the window's widget.
-    void Activated();
-    void WindowStateChanged();
 
   protected:
     // Builds the window from the stored layout named after the class.
     void InitInheritedComponent(const PublishedClass &published);
 
   private:
+    void Activated();
+    void WindowStateChanged();
     void ApplyFrame();
     void ApplyConstraints();
     void FocusFirstControl();
