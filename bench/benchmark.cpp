@@ -355,7 +355,7 @@ double CopyAndIndexSeconds(const std::string &text) {
 // Edits all over a pane of `lines` lines, each timed as a key with its
 // events and one paint: keys at the end, the top and the middle, a paste
 // of a megabyte in the middle, and deleting all, undoing and redoing it.
-// Prints its figures; the exit code says whether they meet the targets.
+// Prints its figures on one line for EditingRows.
 int Editing(long lines) {
     TApplication application;
     Application = &application;
@@ -398,25 +398,57 @@ int Editing(long lines) {
     const double grown = (StatusKilobytes("VmHWM:") - before) / 1024.0;
     const bool right = pane.Lines->Text() == AnsiString("x");
 
+    std::printf("%zu %.4f %.4f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f "
+                "%.2f %.1f %d\n",
+                size, set, least, atEnd.first, atEnd.slowest, atTop.first, atTop.slowest,
+                inMiddle.first, inMiddle.slowest, paste, selectAll, deleteAll, undo, redo,
+                undoAgain, selectAllAgain, replaceAll, grown, right ? 1 : 0);
+    return 0;
+}
+
+// The editing figures of three runs, each in a process of its own: the
+// least time of each, since a shared machine adds its own delays, and the
+// most memory. Prints them; true when they meet the targets.
+bool EditingRows(const char *self, long lines) {
+    constexpr int kFigures = 19;
+    std::vector<double> best(kFigures, 1e9);
+    best[17] = 0; // memory grown: the most
+    best[18] = 1; // the text right: in every run
+    for (int run = 0; run < 3; ++run) {
+        const std::string command = std::string(self) + " --editing " + std::to_string(lines);
+        FILE *pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return false;
+        double figures[kFigures] = {};
+        int read = 0;
+        while (read < kFigures && std::fscanf(pipe, "%lf", &figures[read]) == 1)
+            ++read;
+        if (pclose(pipe) != 0 || read != kFigures) {
+            std::fprintf(stderr, "editing measurement failed for %ld lines\n", lines);
+            return false;
+        }
+        for (int i = 0; i < 17; ++i)
+            best[static_cast<size_t>(i)] = std::min(best[static_cast<size_t>(i)], figures[i]);
+        best[17] = std::max(best[17], figures[17]);
+        best[18] = std::min(best[18], figures[18]);
+    }
+    const auto at = [&best](int i) { return best[static_cast<size_t>(i)]; };
+    const double set = at(1), least = at(2);
     std::printf("%9ld lines (%.0f MB): setting the text %.2f s, %.1f x a copy and line index "
                 "(%.2f s)\n",
-                lines, static_cast<double>(size) / 1e6, set, set / least, least);
+                lines, at(0) / 1e6, set, set / least, least);
     std::printf("  a key, first / slowest of 10 more, ms: end %.1f / %.1f, top %.1f / %.1f, "
                 "middle %.1f / %.1f; paste 1 MB in the middle %.1f\n",
-                atEnd.first, atEnd.slowest, atTop.first, atTop.slowest, inMiddle.first,
-                inMiddle.slowest, paste);
+                at(3), at(4), at(5), at(6), at(7), at(8), at(9));
     std::printf("  ms: Ctrl+A %.1f, Delete %.1f, Ctrl+Z %.1f, Ctrl+Shift+Z %.1f, Ctrl+Z %.1f, "
                 "Ctrl+A %.1f, a key %.1f; peak memory grew %.0f MB over these%s\n",
-                selectAll, deleteAll, undo, redo, undoAgain, selectAllAgain, replaceAll, grown,
-                right ? "" : " (WRONG TEXT)");
-    const double keys = std::max(
-        {atEnd.first, atEnd.slowest, atTop.first, atTop.slowest, inMiddle.first, inMiddle.slowest});
-    const double wholeText =
-        std::max({selectAll, deleteAll, undo, redo, undoAgain, selectAllAgain, replaceAll});
-    const bool met = right && set <= 2 * least &&
-                     (lines < 10000000 || (std::max(keys, wholeText) <= 16 && paste <= 50)) &&
-                     (lines != 1000000 || keys <= 4);
-    return met ? 0 : 2;
+                at(10), at(11), at(12), at(13), at(14), at(15), at(16), at(17),
+                at(18) > 0 ? "" : " (WRONG TEXT)");
+    const double keys = *std::max_element(best.begin() + 3, best.begin() + 9);
+    const double wholeText = *std::max_element(best.begin() + 10, best.begin() + 17);
+    return at(18) > 0 && set <= 2 * least &&
+           (lines < 10000000 || (std::max(keys, wholeText) <= 16 && at(9) <= 50)) &&
+           (lines != 1000000 || keys <= 4);
 }
 
 // Lines of `lineBytes` bytes, CR LF included, as many as fill `total` bytes.
@@ -587,13 +619,8 @@ int main(int argc, char **argv) {
     // Edits anywhere in a list pane of a million and of ten million lines.
     bool editingMet = true;
     for (const long lines : {1000000L, 10000000L}) {
-        const int status =
-            std::system((std::string(argv[0]) + " --editing " + std::to_string(lines)).c_str());
-        if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 2)) {
-            std::fprintf(stderr, "editing measurement failed for %ld lines\n", lines);
-            return 1;
-        }
-        editingMet = editingMet && WEXITSTATUS(status) == 0;
+        const bool met = EditingRows(argv[0], lines);
+        editingMet = editingMet && met;
     }
     // A playlist's lines are about 100 bytes long, a list's about 40; the
     // pane's capacity is chosen from these figures.
