@@ -15,9 +15,10 @@ namespace {
 // Enough room that a run of typing costs no allocation.
 constexpr size_t kSmallest = 4096;
 
-// From this size on, the store is mapped and asks for huge pages: a big
-// text then costs a page fault every 2 MiB instead of every 4 KiB, which on
-// a virtual machine is much of the time a big file takes to read.
+// From this size on, the memory is mapped, so that growing it moves its
+// pages. It asks for no huge pages: for those the kernel compacts memory
+// at the first touch, which made a text of 440 MB take four times as long
+// to copy in on the machines measured.
 constexpr size_t kMappedFrom = 4 << 20;
 
 constexpr size_t kBlock = 64;
@@ -34,9 +35,6 @@ char *Map(char *old, size_t oldSize, size_t size) {
             : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    ::madvise(mapped, size, MADV_HUGEPAGE);
-#endif
     return static_cast<char *>(mapped);
 }
 

@@ -343,9 +343,7 @@ void PaneWidget::paintEvent(QPaintEvent *event) {
         const QPointF origin = LineOrigin(line);
         if (origin.y() > area.bottom() || origin.y() + LineHeight() < area.top())
             continue;
-        PaintLine(painter, line, origin, area);
-        if (!IsLong(line) && document_.LineLength(line) > 0)
-            widest = std::max(widest, LineWidth(line));
+        widest = std::max(widest, PaintLine(painter, line, origin, area));
     }
     // A line wider than the longest one in bytes widens the bar's range.
     if (widest > widest_) {
@@ -354,7 +352,9 @@ void PaneWidget::paintEvent(QPaintEvent *event) {
     }
 }
 
-void PaneWidget::PaintLine(QPainter &painter, size_t line, QPointF origin, const QRect &area) {
+// Gives back the line's width when it was laid out whole, as it is unless
+// it is long.
+qreal PaneWidget::PaintLine(QPainter &painter, size_t line, QPointF origin, const QRect &area) {
     size_t from = document_.LineStart(line);
     size_t to = document_.LineEnd(line);
     if (IsLong(line)) {
@@ -401,6 +401,7 @@ void PaneWidget::PaintLine(QPainter &painter, size_t line, QPointF origin, const
         const int column = static_cast<int>(caret - from) + static_cast<int>(preedit_.size());
         layout.drawCursor(&painter, origin, column, 1);
     }
+    return IsLong(line) || from == to ? 0 : layout.lineAt(0).naturalTextWidth();
 }
 
 QRectF PaneWidget::CaretRect() const {

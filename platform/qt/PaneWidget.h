@@ -103,7 +103,7 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     qreal XOf(size_t offset) const;
     size_t OffsetInLineAt(size_t line, qreal x) const;
     qreal LineWidth(size_t line) const;
-    void PaintLine(QPainter &painter, size_t line, QPointF origin, const QRect &area);
+    qreal PaintLine(QPainter &painter, size_t line, QPointF origin, const QRect &area);
     void MeasureGlyphs();
     void UpdateScrollBars();
     void ScheduleUpdate();

@@ -4,6 +4,8 @@
 
 #include "platform/text/Cp1250.h"
 
+#include <algorithm>
+
 void AppendToScreen(QString &text, std::string_view bytes) {
     const qsizetype at = text.size();
     text.resize(at + static_cast<qsizetype>(bytes.size()));
@@ -42,18 +44,25 @@ AnsiString FromScreen(const QString &text) {
 }
 
 std::string TypedBytes(const QString &text) {
+    const std::u16string_view units(reinterpret_cast<const char16_t *>(text.utf16()),
+                                    static_cast<size_t>(text.size()));
+    const bool plain = std::none_of(units.begin(), units.end(), [](char16_t unit) {
+        return (unit & 0xF800) == 0xD800 || unit == 0x2028 || unit == 0x2029;
+    });
+    if (plain)
+        return cp1250::Encode(units);
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t ch = text.at(i).unicode();
-        if (ch == 0x2028 || ch == 0x2029) {
+    bytes.reserve(units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i];
+        if (unit == 0x2028 || unit == 0x2029) {
             bytes += '\n';
-        } else if (QChar::isHighSurrogate(ch) && i + 1 < text.size() &&
-                   text.at(i + 1).isLowSurrogate()) {
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < units.size() &&
+                   QChar::isLowSurrogate(units[i + 1])) {
             ++i;
             bytes += '?';
         } else {
-            bytes += cp1250::FromUnicode(ch);
+            bytes += cp1250::FromUnicode(unit);
         }
     }
     return bytes;
