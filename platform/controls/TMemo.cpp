@@ -54,8 +54,8 @@ constexpr size_t kReadPiece = 65536;
 AnsiString TStrings::GetText() const {
     return memo_->ReadText();
 }
-void TStrings::SetText(AnsiString value) {
-    memo_->WriteText(std::move(value));
+void TStrings::SetText(const AnsiString &value) {
+    memo_->WriteText(value);
 }
 int TStrings::GetCount() const {
     return memo_->LineCount();
@@ -166,7 +166,7 @@ void TMemo::ReplaceText(PaneStore text) {
 
 // The pane takes the text up to a NUL, but a text with a NUL is never the
 // one it holds, which has none.
-void TMemo::WriteText(AnsiString value) {
+void TMemo::WriteText(const AnsiString &value) {
     std::string copy;
     PaneInput input;
     const std::string_view kept = input.Next(value.View(), copy);

@@ -19,7 +19,7 @@ class TStrings : public TObject {
     explicit TStrings(TMemo *memo) : memo_(memo) {}
 
     AnsiString GetText() const;
-    void SetText(AnsiString value);
+    void SetText(const AnsiString &value);
     // Lines ended by a line break, and a last line that is not empty.
     int GetCount() const;
 
@@ -32,7 +32,7 @@ class TStrings : public TObject {
     // The same as Text = Text + piece, at the cost of the piece alone.
     void AppendText(const AnsiString &piece);
 
-    Property<TStrings, AnsiString, &TStrings::GetText, &TStrings::SetText> Text{this};
+    ReferenceProperty<TStrings, AnsiString, &TStrings::GetText, &TStrings::SetText> Text{this};
     ReadOnlyProperty<TStrings, int, &TStrings::GetCount> Count{this};
 
   private:
@@ -72,7 +72,7 @@ class TMemo : public TControl {
     PaneDocument &Document() const;
     AnsiString ReadText() const;
     void SaveText(const AnsiString &fileName) const;
-    void WriteText(AnsiString value);
+    void WriteText(const AnsiString &value);
     void Load(const AnsiString &fileName);
     void Append(const AnsiString &piece);
     int LineCount() const;
