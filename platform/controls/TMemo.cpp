@@ -39,7 +39,8 @@ constexpr size_t kFreedWorthGivingBack = 1 << 20;
 // measured with both scroll bars on, about 1.1 bytes per byte of a
 // playlist's 100-byte lines or a list's 40-byte ones and 1.4 per byte of
 // 10-byte lines, and as much again for a moment while a file is read, as
-// the old text stays shown until the new one is complete. The limits below
+// the old text stays shown until the new one is complete; the user's edits
+// may keep as much again for their undo (PaneDocument). The limits below
 // date from panes that held up to 5 bytes per byte and are kept as they
 // were: a pane holds at most physical memory / 32, whose lines average at
 // least 64 bytes.

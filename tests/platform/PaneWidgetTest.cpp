@@ -449,6 +449,39 @@ TEST_F(PaneEditor, DroppedTextGoesInWhereItIsDropped) {
     EXPECT_FALSE(refused.isAccepted());
 }
 
+// What the user puts in stops at the pane's room, whichever way it comes:
+// a key there does nothing, a paste, a drop or a screen reader's text is cut
+// to what fits, never in the middle of a line break.
+TEST_F(PaneEditor, UsersTextStopsAtThePanesRoom) {
+    Set("abc", 3, 3);
+    memo.SetMaxCapacity(6);
+    Type("de");
+    EXPECT_EQ(Text(), "abcde");
+    Type("f");
+    Type("g");
+    EXPECT_EQ(Text(), "abcdef");
+    QTest::keyClick(pane, Qt::Key_Return);
+    EXPECT_EQ(Text(), "abcdef") << "no room for a line break";
+    QTest::keyClick(pane, Qt::Key_Z, Ctrl);
+    EXPECT_EQ(Text(), "abc") << "the typing that went in is one step";
+    memo.SetMaxCapacity(7);
+    QApplication::clipboard()->setText(QStringLiteral("x\ny"));
+    QTest::keyClick(pane, Qt::Key_V, Ctrl);
+    EXPECT_EQ(Text(), "abcx\r\ny") << "the paste fits whole";
+    memo.SetMaxCapacity(9);
+    QTest::keyClick(pane, Qt::Key_Home, Ctrl);
+    QTest::keyClick(pane, Qt::Key_V, Ctrl);
+    EXPECT_EQ(Text(), "xabcx\r\ny") << "cut before the line break that does not fit";
+    QAccessibleEditableTextInterface *editable =
+        QAccessible::queryAccessibleInterface(pane)->editableTextInterface();
+    editable->insertText(0, QStringLiteral("12"));
+    EXPECT_EQ(Text(), "1xabcx\r\ny") << "a screen reader's text is cut the same way";
+    memo.SetMaxCapacity(100);
+    memo.SetMaxLineBreaks(2);
+    editable->insertText(0, QStringLiteral("2\n3\n4"));
+    EXPECT_EQ(Text(), "2\r\n31xabcx\r\ny") << "as are its line breaks";
+}
+
 TEST_F(PaneEditor, ScreenReadersReadAndEditTheTextWithOneCharacterABreak) {
     Set("ab\r\ncd", 0, 0);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(pane);
