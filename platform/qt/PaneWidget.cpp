@@ -623,7 +623,7 @@ void PaneWidget::DragSelection() {
         readOnly_ ? Qt::DropActions(Qt::CopyAction) : Qt::CopyAction | Qt::MoveAction;
     const Qt::DropAction done = drag->exec(allowed, readOnly_ ? Qt::CopyAction : Qt::MoveAction);
     if (done == Qt::MoveAction && !movedHere_)
-        Erase(from, to);
+        document_.Replace(from, to, {});
 }
 
 void PaneWidget::MoveSelectionTo(size_t offset) {
