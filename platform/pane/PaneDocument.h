@@ -96,7 +96,8 @@ class PaneView {
 // The text is a table of pieces of one store (PaneStore): the text as last
 // set, and after it every byte appended or inserted since. An edit
 // anywhere writes only its new bytes at the store's end and changes the
-// table, so it costs what its own bytes cost and a step for each piece,
+// table, so it costs what its own bytes cost, a few binary searches, a walk
+// over the blocks of a piece it cuts in two and a step for each piece,
 // however long the text; deleting all of it, or undoing that, moves the
 // table aside or back. Where a line starts, which line an offset is on and
 // the longest line are found from the store's line index through the
