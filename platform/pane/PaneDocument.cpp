@@ -218,6 +218,11 @@ PanePiece PaneDocument::Join(const PanePiece &left, const PanePiece &right) cons
     return joined;
 }
 
+PanePiece PaneDocument::Lengthened(PanePiece piece, size_t by) {
+    piece.length += static_cast<uint32_t>(by);
+    return piece;
+}
+
 void PaneDocument::Reposition(size_t from) {
     positions_.resize(pieces_.size() + 1);
     for (size_t index = from; index < pieces_.size(); ++index)
@@ -331,8 +336,11 @@ void PaneDocument::Append(std::string_view crlfText) {
         added.innerLength = static_cast<uint32_t>(longest.length);
         added.innerSegment = static_cast<uint32_t>(longest.segment - feedsBefore);
     }
+    // Most of a list's pieces hold no line break: they only lengthen the
+    // last piece and its last line.
     if (!pieces_.empty() && Joinable(pieces_.back(), added))
-        pieces_.back() = Join(pieces_.back(), added);
+        pieces_.back() = added.feeds == 0 ? Lengthened(pieces_.back(), added.length)
+                                          : Join(pieces_.back(), added);
     else
         pieces_.push_back(added);
     Reposition(pieces_.size() - 1);

@@ -236,6 +236,8 @@ class PaneDocument {
     PanePiece MakePiece(size_t start, size_t length) const;
     static bool Joinable(const PanePiece &left, const PanePiece &right);
     PanePiece Join(const PanePiece &left, const PanePiece &right) const;
+    // Longer by bytes that hold no line feed.
+    static PanePiece Lengthened(PanePiece piece, size_t by);
     size_t SplitAt(size_t offset);
     std::vector<PanePiece> PiecesOf(size_t from, size_t length) const;
     std::vector<PanePiece> Splice(size_t at, size_t length, std::vector<PanePiece> insert);
