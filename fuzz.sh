@@ -14,7 +14,7 @@
 # keeping what it finds in build-fuzz/corpus/, to look further than that.
 #
 # Usage: ./fuzz.sh [TARGET...]
-#   (playlist_scan_unit, playlist_scan, form_reader, spin_text)
+#   (playlist_scan_unit, playlist_scan, form_reader, spin_text, pane_document)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -23,10 +23,10 @@ seconds=${FUZZ_SECONDS:-}
 # The scan's rules are searched without windows, many times faster; the run
 # through the real windows checks that they show what it does.
 declare -A runs=([playlist_scan_unit]=300000 [playlist_scan]=25000 [form_reader]=300000
-                 [spin_text]=800000)
+                 [spin_text]=800000 [pane_document]=150000)
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
-    targets=(playlist_scan_unit playlist_scan form_reader spin_text)
+    targets=(playlist_scan_unit playlist_scan form_reader spin_text pane_document)
 fi
 
 "$root/scripts/setup.sh" fuzz

@@ -23,14 +23,18 @@
 #include "platform/qt/PaneWidget.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -345,7 +349,7 @@ double SlowestKey(const std::string &text, size_t caret) {
     form.Show();
     auto *widget = static_cast<PaneWidget *>(pane.Widget());
     widget->setFocus();
-    widget->SetSelection(caret, caret);
+    widget->Document().SetSelection(caret, caret);
     Paint(&form);
     double slowest = 0;
     for (int key = 0; key < 20; ++key) {
@@ -372,6 +376,167 @@ int Typing(const std::string &list) {
     const double midLine = SlowestKey("first\r\n" + line + "\r\nlast\r\n", 7 + line.size() / 2);
     std::printf("%.1f %.1f\n", atEnd, midLine);
     return 0;
+}
+
+// A list pane's text of `lines` numbered lines, about 43 bytes each.
+std::string ListOfLines(long lines) {
+    std::string text;
+    text.reserve(static_cast<size_t>(lines) * 44);
+    char line[64];
+    for (long i = 1; i <= lines; ++i) {
+        const int length =
+            std::snprintf(line, sizeof line, "%ld. Artist %06ld - Title %06ld live\r\n", i,
+                          i % 1000000, i % 1000000);
+        text.append(line, static_cast<size_t>(length));
+    }
+    return text;
+}
+
+// One key, its events sent to the pane and the window painted, in ms.
+double KeyMs(TForm &form, QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers,
+             const QString &text = {}) {
+    const auto start = Clock::now();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+    Paint(&form);
+    return SecondsSince(start) * 1e3;
+}
+
+struct Keys {
+    double first = 0;
+    double slowest = 0; // of the ten after the first
+};
+
+// The first key typed after the caret jumped to `caret`, and the slowest
+// of the ten after it.
+Keys TypeAt(TForm &form, PaneWidget *widget, size_t caret) {
+    widget->Document().SetSelection(caret, caret);
+    Paint(&form);
+    Keys keys;
+    keys.first = KeyMs(form, widget, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    for (int key = 0; key < 10; ++key)
+        keys.slowest = std::max(
+            keys.slowest, KeyMs(form, widget, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+    return keys;
+}
+
+// What setting a pane's whole text costs against the least it can: one
+// copy of the bytes into fresh memory, and finding where its lines start.
+double CopyAndIndexSeconds(const std::string &text) {
+    const auto start = Clock::now();
+    std::unique_ptr<char[]> copy(new char[text.size()]);
+    std::memcpy(copy.get(), text.data(), text.size());
+    std::vector<uint32_t> starts{0};
+    const char *begin = copy.get();
+    const char *end = begin + text.size();
+    for (const char *at = begin;
+         (at = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at))));)
+        starts.push_back(static_cast<uint32_t>(++at - begin));
+    const double seconds = SecondsSince(start);
+    if (starts.size() < 2 || copy[text.size() / 2] != text[text.size() / 2])
+        std::fprintf(stderr, "the copy went wrong\n");
+    return seconds;
+}
+
+// Edits all over a pane of `lines` lines, each timed as a key with its
+// events and one paint: keys at the end, the top and the middle, a paste
+// of a megabyte in the middle, and deleting all, undoing and redoing it.
+// Prints its figures on one line for EditingRows.
+int Editing(long lines) {
+    TApplication application;
+    Application = &application;
+    application.Initialize();
+    PaneLikeTheProgram panes;
+    TForm &form = panes.form;
+    TMemo &pane = panes.pane;
+    form.Show();
+    auto *widget = static_cast<PaneWidget *>(pane.Widget());
+    widget->setFocus();
+    Paint(&form);
+    const AnsiString text(ListOfLines(lines));
+    const double least = CopyAndIndexSeconds(text.Bytes());
+    auto start = Clock::now();
+    pane.Lines->Text = text;
+    Paint(&form);
+    const double set = SecondsSince(start);
+    const size_t size = text.Bytes().size();
+    const Keys atEnd = TypeAt(form, widget, size);
+    const Keys atTop = TypeAt(form, widget, 0);
+    const Keys inMiddle = TypeAt(form, widget, size / 2);
+
+    std::string megabyte;
+    while (megabyte.size() < (1u << 20))
+        megabyte += "C:\\Muzyka\\Wklejone - utwor.mp3\n";
+    QApplication::clipboard()->setText(QString::fromLatin1(megabyte));
+    widget->Document().SetSelection(size / 2 + 7, size / 2 + 7);
+    Paint(&form);
+    const double paste = KeyMs(form, widget, Qt::Key_V, Qt::ControlModifier);
+
+    const long before = StatusKilobytes("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again here
+    const double selectAll = KeyMs(form, widget, Qt::Key_A, Qt::ControlModifier);
+    const double deleteAll = KeyMs(form, widget, Qt::Key_Delete, Qt::NoModifier);
+    const double undo = KeyMs(form, widget, Qt::Key_Z, Qt::ControlModifier);
+    const double redo = KeyMs(form, widget, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    const double undoAgain = KeyMs(form, widget, Qt::Key_Z, Qt::ControlModifier);
+    const double selectAllAgain = KeyMs(form, widget, Qt::Key_A, Qt::ControlModifier);
+    const double replaceAll = KeyMs(form, widget, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    const double grown = (StatusKilobytes("VmHWM:") - before) / 1024.0;
+    const bool right = pane.Lines->Text() == AnsiString("x");
+
+    std::printf("%zu %.4f %.4f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f "
+                "%.2f %.1f %d\n",
+                size, set, least, atEnd.first, atEnd.slowest, atTop.first, atTop.slowest,
+                inMiddle.first, inMiddle.slowest, paste, selectAll, deleteAll, undo, redo,
+                undoAgain, selectAllAgain, replaceAll, grown, right ? 1 : 0);
+    return 0;
+}
+
+// The editing figures of three runs, each in a process of its own: the
+// least time of each, since a shared machine adds its own delays, and the
+// most memory. Prints them; true when they meet the targets.
+bool EditingRows(const char *self, long lines) {
+    constexpr int kFigures = 19;
+    std::vector<double> best(kFigures, 1e9);
+    best[17] = 0; // memory grown: the most
+    best[18] = 1; // the text right: in every run
+    for (int run = 0; run < 3; ++run) {
+        const std::string command = std::string(self) + " --editing " + std::to_string(lines);
+        FILE *pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return false;
+        double figures[kFigures] = {};
+        int read = 0;
+        while (read < kFigures && std::fscanf(pipe, "%lf", &figures[read]) == 1)
+            ++read;
+        if (pclose(pipe) != 0 || read != kFigures) {
+            std::fprintf(stderr, "editing measurement failed for %ld lines\n", lines);
+            return false;
+        }
+        for (int i = 0; i < 17; ++i)
+            best[static_cast<size_t>(i)] = std::min(best[static_cast<size_t>(i)], figures[i]);
+        best[17] = std::max(best[17], figures[17]);
+        best[18] = std::min(best[18], figures[18]);
+    }
+    const auto at = [&best](int i) { return best[static_cast<size_t>(i)]; };
+    const double set = at(1), least = at(2);
+    std::printf("%9ld lines (%.0f MB): setting the text %.2f s, %.1f x a copy and line index "
+                "(%.2f s)\n",
+                lines, at(0) / 1e6, set, set / least, least);
+    std::printf("  a key, first / slowest of 10 more, ms: end %.1f / %.1f, top %.1f / %.1f, "
+                "middle %.1f / %.1f; paste 1 MB in the middle %.1f\n",
+                at(3), at(4), at(5), at(6), at(7), at(8), at(9));
+    std::printf("  ms: Ctrl+A %.1f, Delete %.1f, Ctrl+Z %.1f, Ctrl+Shift+Z %.1f, Ctrl+Z %.1f, "
+                "Ctrl+A %.1f, a key %.1f; peak memory grew %.0f MB over these%s\n",
+                at(10), at(11), at(12), at(13), at(14), at(15), at(16), at(17),
+                at(18) > 0 ? "" : " (WRONG TEXT)");
+    const double keys = *std::max_element(best.begin() + 3, best.begin() + 9);
+    const double wholeText = *std::max_element(best.begin() + 10, best.begin() + 17);
+    return at(18) > 0 && set <= 2 * least &&
+           (lines < 10000000 || (std::max(keys, wholeText) <= 16 && at(9) <= 50)) &&
+           (lines != 1000000 || keys <= 4);
 }
 
 // Lines of `lineBytes` bytes, CR LF included, as many as fill `total` bytes.
@@ -491,6 +656,8 @@ int main(int argc, char **argv) {
         return LimitPass(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--typing")
         return Typing(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--editing")
+        return Editing(std::atol(argv[2]));
 
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     std::vector<int> sizes;
@@ -567,6 +734,12 @@ int main(int argc, char **argv) {
                     atEnd, midLine);
         allMet = allMet && atEnd <= 50 && midLine <= 50;
     }
+    // Edits anywhere in a list pane of a million and of ten million lines.
+    bool editingMet = true;
+    for (const long lines : {1000000L, 10000000L}) {
+        const bool met = EditingRows(argv[0], lines);
+        editingMet = editingMet && met;
+    }
     // A playlist's lines are about 100 bytes long, a list's about 40; the
     // pane's capacity is chosen from these figures.
     for (const int lineBytes : {100, 40, 10}) {
@@ -589,5 +762,9 @@ int main(int argc, char **argv) {
                 "of mawk's time; at 100,000 it adds at most 0.05 s to one pass; peak <= 1.8 x "
                 "size (from 10 MB); a key <= 50 ms; same list as awk: %s\n",
                 allMet ? "met" : "NOT met");
-    return allMet ? 0 : 1;
+    std::printf("targets for editing: a key <= 4 ms at 1,000,000 lines; at 10,000,000 lines "
+                "each key and whole-text step <= 16 ms and the paste <= 50 ms; setting the text "
+                "<= 2 x a copy and line index: %s\n",
+                editingMet ? "met" : "NOT met");
+    return allMet && editingMet ? 0 : 1;
 }

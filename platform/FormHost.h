@@ -5,6 +5,7 @@
 #include "platform/DialogHost.h"
 #include "platform/TObject.h"
 
+class Exception;
 class TComponent;
 class TForm;
 
@@ -29,3 +30,10 @@ class FormHost {
 // are reported on the screen, but it never ends a run.
 FormHost &HostOf(TComponent *component);
 FormHost &DetachedHost();
+
+// The standard report of a failure: its message, ending in a full stop, in
+// an error box captioned with the title.
+void ShowFailure(DialogHost &dialogs, const Exception &failure, const AnsiString &title);
+// The report of the exception being handled, none for EAbort; called
+// inside a catch block.
+void ReportHandledException(DialogHost &dialogs, const AnsiString &title);

@@ -6,7 +6,7 @@
 
 // A data member look-alike that reads and writes through its owner's
 // accessors, so that `Button2->Enabled = false` reaches the widget.
-template <class Owner, class T, class Getter, Getter Get, void (Owner::*Set)(T)>
+template <class Owner, class T, class Getter, Getter Get, class Setter, Setter Set>
 class BasicProperty {
   public:
     explicit BasicProperty(Owner *owner) : owner_(owner) {}
@@ -25,11 +25,17 @@ class BasicProperty {
 };
 
 template <class Owner, class T, T (Owner::*Get)() const, void (Owner::*Set)(T)>
-using Property = BasicProperty<Owner, T, T (Owner::*)() const, Get, Set>;
+using Property = BasicProperty<Owner, T, T (Owner::*)() const, Get, void (Owner::*)(T), Set>;
+
+// One whose value is big and only read by its setter, which takes it by
+// reference, so that setting it copies it no more than the owner does.
+template <class Owner, class T, T (Owner::*Get)() const, void (Owner::*Set)(const T &)>
+using ReferenceProperty =
+    BasicProperty<Owner, T, T (Owner::*)() const, Get, void (Owner::*)(const T &), Set>;
 
 // One whose reading may change its owner, so its getter is not const.
 template <class Owner, class T, T (Owner::*Get)(), void (Owner::*Set)(T)>
-using ChangingProperty = BasicProperty<Owner, T, T (Owner::*)(), Get, Set>;
+using ChangingProperty = BasicProperty<Owner, T, T (Owner::*)(), Get, void (Owner::*)(T), Set>;
 
 template <class Owner, class T, T (Owner::*Get)() const> class ReadOnlyProperty {
   public:

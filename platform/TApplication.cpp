@@ -35,12 +35,6 @@ bool HasDisplay() {
     return false;
 }
 
-AnsiString ReportText(const AnsiString &message) {
-    if (!message.IsEmpty() && static_cast<unsigned char>(message[message.Length()]) > '.')
-        return message + ".";
-    return message;
-}
-
 // The executable's resource MAINICON is the program's icon, which every
 // window and the task bar show; without one the desktop's own stays.
 void UseProgramIcon() {
@@ -60,13 +54,6 @@ void ShowMessage(const AnsiString &Msg) {
         return;
     }
     Application->Dialogs().ShowMessageBox(Msg, Application->Title, MessageIcon::None);
-}
-
-// An application with no windows of its own and no title: it is never the
-// main window's host, and its Terminate ends no run.
-FormHost &DetachedHost() {
-    static TApplication detached;
-    return detached;
 }
 
 TApplication::TApplication() : TComponent(nullptr), dialogs_(&ScreenDialogs()) {}
@@ -138,23 +125,11 @@ DialogHost *TApplication::SetDialogs(DialogHost *dialogs) {
 }
 
 void TApplication::ShowException(const Exception &E) {
-    dialogs_->ShowMessageBox(ReportText(E.Message), title_, MessageIcon::Error);
+    ShowFailure(*dialogs_, E, title_);
 }
 
 void TApplication::HandleException() {
-    if (QWidget *grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
-    try {
-        throw;
-    } catch (const EAbort &) {
-    } catch (const Exception &e) {
-        ShowException(e);
-    } catch (const std::exception &e) {
-        dialogs_->ShowMessageBox(AnsiString("Runtime error: ") + AnsiString(e.what()), "Error",
-                                 MessageIcon::Error);
-    } catch (...) {
-        dialogs_->ShowMessageBox("Runtime error.", "Error", MessageIcon::Error);
-    }
+    ReportHandledException(*dialogs_, title_);
 }
 
 void TApplication::Deliver(const TNotifyEvent &handler, TObject *sender) {
@@ -173,5 +148,6 @@ void TApplication::FormCreated(TForm *form) {
         return;
     }
     mainForm_ = form;
+    form->BecomeMainWindow();
     form->CreateHandle();
 }

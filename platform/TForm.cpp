@@ -50,7 +50,11 @@ FormHost &HostOf(TComponent *component) {
 }
 
 TForm::TForm(TComponent *Owner)
-    : TWinControl(Owner, new FormWidget(this)), color_(kDefaultColor), host_(&HostOf(Owner)) {
+    : TWinControl(Owner, new FormWidget), color_(kDefaultColor), host_(&HostOf(Owner)) {
+    auto *window = static_cast<FormWidget *>(Widget());
+    window->OnCloseRequested = [this] { host_->Deliver([this](TObject *) { Close(); }, this); };
+    window->OnActivated = [this] { Activated(); };
+    window->OnWindowStateChanged = [this] { WindowStateChanged(); };
     SetColor(color_);
     ApplyFrame();
     ApplyFont();
@@ -58,6 +62,8 @@ TForm::TForm(TComponent *Owner)
 
 TForm::~TForm() {
     LetGoOfOwnedWindows();
+    auto *window = static_cast<FormWidget *>(Widget());
+    window->OnCloseRequested = window->OnActivated = window->OnWindowStateChanged = nullptr;
 }
 
 const PropertyTable &TForm::Properties() {
@@ -203,6 +209,7 @@ bool TForm::GetActive() const {
 void TForm::BelongTo(TForm *mainForm) {
     owningWindow_ = mainForm;
     mainForm->ownedWindows_.push_back(this);
+    static_cast<FormWidget *>(Widget())->BelongsToAnother = true;
     // Its native window is made now, at the place the layout gave it.
     const QRect geometry = Widget()->geometry();
     CreateHandle();
@@ -210,12 +217,19 @@ void TForm::BelongTo(TForm *mainForm) {
     TieToOwner(Widget(), mainForm->Widget());
 }
 
+// Dialogs shown while no window of the program is active belong to it.
+void TForm::BecomeMainWindow() {
+    static_cast<FormWidget *>(Widget())->IsMainWindow = true;
+}
+
 void TForm::LetGoOfOwnedWindows() {
     if (owningWindow_)
         std::erase(owningWindow_->ownedWindows_, this);
     owningWindow_ = nullptr;
-    for (TForm *owned : ownedWindows_)
+    for (TForm *owned : ownedWindows_) {
         owned->owningWindow_ = nullptr;
+        static_cast<FormWidget *>(owned->Widget())->BelongsToAnother = false;
+    }
     ownedWindows_.clear();
 }
 

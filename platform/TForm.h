@@ -76,18 +76,18 @@ class TForm : public TWinControl {
 
     // For the application object: the window's place among the others.
     void BelongTo(TForm *mainForm);
+    void BecomeMainWindow();
     // Whether the window belongs to another, as a dialog to its main window.
     bool BelongsToAnother() const { return owningWindow_ != nullptr; }
     void CreateHandle();
-    // For the window's widget.
-    void Activated();
-    void WindowStateChanged();
 
   protected:
     // Builds the window from the stored layout named after the class.
     void InitInheritedComponent(const PublishedClass &published);
 
   private:
+    void Activated();
+    void WindowStateChanged();
     void ApplyFrame();
     void ApplyConstraints();
     void FocusFirstControl();

@@ -6,8 +6,9 @@
 #include "platform/files/FileContents.h"
 #include "platform/files/FileSaving.h"
 #include "platform/layouts/PropertyTable.h"
+#include "platform/pane/PaneDocument.h"
+#include "platform/pane/PaneInput.h"
 #include "platform/qt/PaneWidget.h"
-#include "platform/text/PaneText.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,19 +22,6 @@ namespace {
 
 PaneWidget *Pane(QWidget *widget) {
     return static_cast<PaneWidget *>(widget);
-}
-
-// The text with every line break made CR LF. Most texts arrive so and need
-// no copy; otherwise `copy` holds the changed text.
-std::string_view WithCrLfBreaks(std::string_view text, std::string &copy) {
-    if (pane_text::HasOnlyCrLfBreaks(text))
-        return text;
-    copy = pane_text::NormalizeLineBreaks(text);
-    return copy;
-}
-
-size_t LineBreaksIn(std::string_view crlfText) {
-    return static_cast<size_t>(std::count(crlfText.begin(), crlfText.end(), '\n'));
 }
 
 // Freed text goes back to the allocator, which keeps small pieces for later
@@ -51,7 +39,8 @@ constexpr size_t kFreedWorthGivingBack = 1 << 20;
 // measured with both scroll bars on, about 1.1 bytes per byte of a
 // playlist's 100-byte lines or a list's 40-byte ones and 1.4 per byte of
 // 10-byte lines, and as much again for a moment while a file is read, as
-// the old text stays shown until the new one is complete. The limits below
+// the old text stays shown until the new one is complete; the user's edits
+// may keep as much again for their undo (PaneDocument). The limits below
 // date from panes that held up to 5 bytes per byte and are kept as they
 // were: a pane holds at most physical memory / 32, whose lines average at
 // least 64 bytes.
@@ -66,8 +55,8 @@ constexpr size_t kReadPiece = 65536;
 AnsiString TStrings::GetText() const {
     return memo_->ReadText();
 }
-void TStrings::SetText(AnsiString value) {
-    memo_->WriteText(std::move(value));
+void TStrings::SetText(const AnsiString &value) {
+    memo_->WriteText(value);
 }
 int TStrings::GetCount() const {
     return memo_->LineCount();
@@ -78,7 +67,7 @@ void TStrings::LoadFromFile(const AnsiString &FileName) {
 }
 
 void TStrings::SaveToFile(const AnsiString &FileName) const {
-    WriteWholeFile(FileName, memo_->CurrentText());
+    memo_->SaveText(FileName);
 }
 
 void TStrings::AppendText(const AnsiString &piece) {
@@ -86,8 +75,34 @@ void TStrings::AppendText(const AnsiString &piece) {
 }
 
 TMemo::TMemo(TComponent *Owner) : TControl(Owner, new PaneWidget) {
+    Document().SetCapacity(
+        {static_cast<size_t>(DefaultCapacity()), static_cast<size_t>(DefaultLineBreaks())});
     SetScrollBars(TScrollStyle::ssNone);
     SetTabStop(true);
+}
+
+PaneDocument &TMemo::Document() const {
+    return Pane(Widget())->Document();
+}
+
+int TMemo::GetMaxCapacity() const {
+    return static_cast<int>(Document().Capacity().bytes);
+}
+
+void TMemo::SetMaxCapacity(int value) {
+    PaneCapacity capacity = Document().Capacity();
+    capacity.bytes = static_cast<size_t>(std::max(value, 0));
+    Document().SetCapacity(capacity);
+}
+
+int TMemo::GetMaxLineBreaks() const {
+    return static_cast<int>(Document().Capacity().lineBreaks);
+}
+
+void TMemo::SetMaxLineBreaks(int value) {
+    PaneCapacity capacity = Document().Capacity();
+    capacity.lineBreaks = static_cast<size_t>(std::max(value, 0));
+    Document().SetCapacity(capacity);
 }
 
 const PropertyTable &TMemo::Properties() {
@@ -111,7 +126,12 @@ void TMemo::SetScrollBars(TScrollStyle value) {
 }
 
 AnsiString TMemo::ReadText() const {
-    return AnsiString(std::string(CurrentText()));
+    return AnsiString(Document().Slice(0, Document().Size()));
+}
+
+void TMemo::SaveText(const AnsiString &fileName) const {
+    std::string copy;
+    WriteWholeFile(fileName, Document().Whole(copy));
 }
 
 int TMemo::DefaultCapacity() {
@@ -132,34 +152,31 @@ int TMemo::DefaultLineBreaks() {
     return DefaultCapacity() / kBytesPerLineBreak;
 }
 
-std::string_view TMemo::CurrentText() const {
-    return Pane(Widget())->Text();
-}
-
 void TMemo::CheckRoom(size_t length, size_t lineBreaks) const {
-    if (length > static_cast<size_t>(maxCapacity_) ||
-        lineBreaks > static_cast<size_t>(maxLineBreaks_))
+    if (!Document().Fits(length, lineBreaks))
         throw EInvalidOperation("Text exceeds memo capacity");
 }
 
-void TMemo::ReplaceText(PaneBuffer text) {
-    PaneWidget *pane = Pane(Widget());
-    const size_t before = pane->Buffer().Size();
+void TMemo::ReplaceText(PaneStore text) {
+    const size_t before = Document().Size();
     const size_t after = text.Size();
-    pane->SetText(std::move(text));
+    Document().SetText(std::move(text));
     if (before > 2 * after + kFreedWorthGivingBack)
         GiveBackFreedMemory();
 }
 
-void TMemo::WriteText(AnsiString value) {
-    std::string normalizedCopy;
-    const std::string_view normalized = WithCrLfBreaks(value.View(), normalizedCopy);
-    if (normalized == CurrentText())
+// The pane takes the text up to a NUL, but a text with a NUL is never the
+// one it holds, which has none.
+void TMemo::WriteText(const AnsiString &value) {
+    std::string copy;
+    PaneInput input;
+    const std::string_view kept = input.Next(value.View(), copy);
+    if (!input.Ended() && Document().Equals(kept))
         return;
-    const std::string_view kept = pane_text::UpToNul(normalized);
-    CheckRoom(kept.size(), LineBreaksIn(kept));
-    PaneBuffer text;
+    CheckRoom(kept.size(), 0);
+    PaneStore text;
     text.Append(kept);
+    CheckRoom(text.Size(), text.LineFeeds());
     ReplaceText(std::move(text));
 }
 
@@ -172,29 +189,22 @@ void TMemo::Load(const AnsiString &fileName) {
     if (!file.IsOpen())
         throw EFOpenError::ForFile(fileName);
     std::vector<char> piece(kReadPiece);
-    PaneBuffer text;
-    text.Reserve(std::min(file.Size(), static_cast<size_t>(maxCapacity_)));
-    std::string normalizedCopy;
-    bool endsInCr = false;
-    bool cutAtNul = false;
-    while (!cutAtNul) {
+    PaneStore text;
+    text.Reserve(std::min(file.Size(), Document().Capacity().bytes));
+    std::string copy;
+    PaneInput input;
+    while (!input.Ended()) {
         const long got = file.Read(piece.data(), piece.size());
         if (got < 0)
             throw EFOpenError::ForFile(fileName);
         if (got == 0)
             break;
-        const std::string_view read(piece.data(), static_cast<size_t>(got));
-        std::string_view kept = pane_text::UpToNul(read);
-        cutAtNul = kept.size() < read.size();
-        // The last piece's closing CR already became CR LF.
-        if (endsInCr && kept.starts_with('\n'))
-            kept.remove_prefix(1);
-        endsInCr = kept.ends_with('\r');
-        const std::string_view normalized = WithCrLfBreaks(kept, normalizedCopy);
-        CheckRoom(text.Size() + normalized.size(), text.LineBreaks() + LineBreaksIn(normalized));
-        text.Append(normalized);
+        const std::string_view kept =
+            input.Next(std::string_view(piece.data(), static_cast<size_t>(got)), copy);
+        text.Append(kept);
+        CheckRoom(text.Size(), text.LineFeeds());
     }
-    if (!cutAtNul && text.All() == CurrentText())
+    if (!input.Ended() && Document().Equals(text.View(0, text.Size())))
         return;
     ReplaceText(std::move(text));
 }
@@ -202,26 +212,24 @@ void TMemo::Load(const AnsiString &fileName) {
 // The pane's text never holds a lone CR, so appending a piece whose breaks
 // are made CR LF gives what setting the joined text would.
 void TMemo::Append(const AnsiString &piece) {
-    PaneWidget *pane = Pane(Widget());
-    const PaneBuffer &text = pane->Buffer();
+    PaneDocument &text = Document();
     // Most pieces of a list hold no line break and no NUL: they go in as
     // they are, which keeps a list of millions of pieces quick.
     if (piece.View().find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos) {
         CheckRoom(text.Size() + piece.View().size(), text.LineBreaks());
-        pane->AppendText(piece.View());
+        text.Append(piece.View());
         return;
     }
-    std::string normalizedCopy;
-    const std::string_view normalized = WithCrLfBreaks(piece.View(), normalizedCopy);
-    const std::string_view kept = pane_text::UpToNul(normalized);
+    std::string copy;
+    const std::string_view kept = PaneInputText(piece.View(), copy);
     if (kept.empty())
         return;
-    CheckRoom(text.Size() + kept.size(), text.LineBreaks() + LineBreaksIn(kept));
-    pane->AppendText(kept);
+    CheckRoom(text.Size() + kept.size(), text.LineBreaks() + LineFeedsIn(kept));
+    text.Append(kept);
 }
 
 int TMemo::LineCount() const {
-    const PaneBuffer &text = Pane(Widget())->Buffer();
+    const PaneDocument &text = Document();
     const size_t lines = text.LineBreaks() + (text.LineLength(text.LineCount() - 1) > 0 ? 1 : 0);
     return static_cast<int>(std::min<size_t>(lines, std::numeric_limits<int>::max()));
 }

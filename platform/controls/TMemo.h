@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-class PaneBuffer;
+class PaneDocument;
+class PaneStore;
 class TMemo;
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -18,7 +19,7 @@ class TStrings : public TObject {
     explicit TStrings(TMemo *memo) : memo_(memo) {}
 
     AnsiString GetText() const;
-    void SetText(AnsiString value);
+    void SetText(const AnsiString &value);
     // Lines ended by a line break, and a last line that is not empty.
     int GetCount() const;
 
@@ -31,7 +32,7 @@ class TStrings : public TObject {
     // The same as Text = Text + piece, at the cost of the piece alone.
     void AppendText(const AnsiString &piece);
 
-    Property<TStrings, AnsiString, &TStrings::GetText, &TStrings::SetText> Text{this};
+    ReferenceProperty<TStrings, AnsiString, &TStrings::GetText, &TStrings::SetText> Text{this};
     ReadOnlyProperty<TStrings, int, &TStrings::GetCount> Count{this};
 
   private:
@@ -41,10 +42,12 @@ class TStrings : public TObject {
 // A multi-line text pane that keeps its lines unwrapped, with CR LF line
 // breaks in the text the program reads and sets.
 //
-// The text lives in one place only, the widget's buffer, exactly as the
-// program reads it: Windows-1250 bytes with CR LF breaks, no lone CR or LF
-// and no NUL. Setting, loading and appending write into it, reading and
-// saving read from it, and what the user types changes it in place.
+// The text lives in one place only, the pane's document (PaneDocument),
+// exactly as the program reads it: Windows-1250 bytes with CR LF breaks, no
+// lone CR or LF and no NUL. Setting, loading and appending write into it,
+// reading and saving read from it, and what the user types changes it in
+// place. The document's capacity is the pane's: the program's text that
+// does not fit raises "Text exceeds memo capacity".
 class TMemo : public TControl {
   public:
     explicit TMemo(TComponent *Owner);
@@ -57,30 +60,29 @@ class TMemo : public TControl {
     void SetScrollBars(TScrollStyle value);
 
     // How many bytes the pane can hold; setting more fails.
-    int GetMaxCapacity() const { return maxCapacity_; }
-    void SetMaxCapacity(int value) { maxCapacity_ = value; }
+    int GetMaxCapacity() const;
+    void SetMaxCapacity(int value);
     // How many line breaks it can hold, however short its lines; setting
     // more fails the same way.
-    int GetMaxLineBreaks() const { return maxLineBreaks_; }
-    void SetMaxLineBreaks(int value) { maxLineBreaks_ = value; }
+    int GetMaxLineBreaks() const;
+    void SetMaxLineBreaks(int value);
 
   private:
     friend class TStrings;
+    PaneDocument &Document() const;
     AnsiString ReadText() const;
-    std::string_view CurrentText() const;
-    void WriteText(AnsiString value);
+    void SaveText(const AnsiString &fileName) const;
+    void WriteText(const AnsiString &value);
     void Load(const AnsiString &fileName);
     void Append(const AnsiString &piece);
     int LineCount() const;
     void CheckRoom(size_t length, size_t lineBreaks) const;
     // Puts the text in place of the pane's whole text.
-    void ReplaceText(PaneBuffer text);
+    void ReplaceText(PaneStore text);
 
     TStrings lines_{this};
     TScrollStyle scrollBars_ = TScrollStyle::ssNone;
     // Limits that a full pane cannot pass the machine's memory with.
     static int DefaultCapacity();
     static int DefaultLineBreaks();
-    int maxCapacity_ = DefaultCapacity();
-    int maxLineBreaks_ = DefaultLineBreaks();
 };

@@ -2,7 +2,6 @@
 
 #include "platform/qt/Accessibility.h"
 
-#include "platform/TForm.h"
 #include "platform/qt/FormWidget.h"
 #include "platform/qt/PaneAccessible.h"
 #include "platform/qt/PaneWidget.h"
@@ -59,8 +58,8 @@ class SpinAccessible : public QAccessibleWidget {
 
 QAccessibleInterface *Interface(const QString &, QObject *object) {
     if (auto *window = dynamic_cast<FormWidget *>(object))
-        return new WindowAccessible(
-            window, window->Form()->BelongsToAnother() ? QAccessible::Dialog : QAccessible::Window);
+        return new WindowAccessible(window, window->BelongsToAnother ? QAccessible::Dialog
+                                                                     : QAccessible::Window);
     if (auto *field = dynamic_cast<SpinWidget *>(object))
         return new SpinAccessible(field);
     if (auto *pane = dynamic_cast<PaneWidget *>(object))

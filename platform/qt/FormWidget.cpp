@@ -2,32 +2,30 @@
 
 #include "platform/qt/FormWidget.h"
 
-#include "platform/TForm.h"
 #include "platform/qt/Wayland.h"
 
 #include <QCloseEvent>
 #include <QWindow>
 #include <utility>
 
-FormWidget::FormWidget(TForm *form) : form_(form) {}
-
 void FormWidget::closeEvent(QCloseEvent *event) {
     // The close box, the system menu and Alt+F4 all go through the form's
     // Close, which hides the window or ends the program.
     event->ignore();
-    form_->Host().Deliver([this](TObject *) { form_->Close(); }, form_);
+    if (OnCloseRequested)
+        OnCloseRequested();
 }
 
 void FormWidget::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        form_->WindowStateChanged();
+    if (event->type() == QEvent::WindowStateChange && OnWindowStateChanged)
+        OnWindowStateChanged();
 }
 
 bool FormWidget::event(QEvent *event) {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate)
-        form_->Activated();
+    if (event->type() == QEvent::WindowActivate && OnActivated)
+        OnActivated();
     return handled;
 }
 

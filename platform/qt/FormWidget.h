@@ -4,14 +4,21 @@
 
 #include <QWidget>
 
-class TForm;
+#include <functional>
 
-// The top-level widget of a window: it hands the close box and activation
-// to the form, which decides what they mean.
+// The top-level widget of a window: it hands the close box, activation and
+// minimising to whoever set these, the form, which decides what they mean.
 class FormWidget : public QWidget {
   public:
-    explicit FormWidget(TForm *form);
-    TForm *Form() const { return form_; }
+    std::function<void()> OnCloseRequested;
+    std::function<void()> OnActivated;
+    std::function<void()> OnWindowStateChanged;
+    // A window that belongs to another, as a dialog to its main window:
+    // screen readers are told it is a dialog.
+    bool BelongsToAnother = false;
+    // The application's main window, which dialogs belong to when no window
+    // of the program is active.
+    bool IsMainWindow = false;
 
     // On Wayland the program is never told that a minimised window is back,
     // nor can it ask for that: only a window shown anew is surely on the
@@ -27,6 +34,5 @@ class FormWidget : public QWidget {
     void changeEvent(QEvent *event) override;
 
   private:
-    TForm *form_;
     bool minimisedOutOfSight_ = false;
 };

@@ -39,38 +39,28 @@ void *PaneAccessible::interface_cast(QAccessible::InterfaceType type) {
     return QAccessibleWidget::interface_cast(type);
 }
 
-// A line's CR LF counts once: the characters before a byte are its offset
-// less the line breaks before it.
+const PaneDocument &PaneAccessible::Text() const {
+    return Pane()->Document();
+}
+
 int PaneAccessible::CharacterAt(size_t byte) const {
-    return static_cast<int>(byte - Pane()->Buffer().LineOf(byte));
+    return static_cast<int>(Text().CharacterAt(byte));
 }
 
 size_t PaneAccessible::ByteAt(int character) const {
-    const PaneBuffer &buffer = Pane()->Buffer();
-    const auto wanted = static_cast<size_t>(std::clamp(character, 0, characterCount()));
-    // The last line whose first character is at or before the one wanted.
-    size_t low = 0;
-    size_t high = buffer.LineCount();
-    while (high - low > 1) {
-        const size_t middle = low + (high - low) / 2;
-        if (buffer.LineStart(middle) - middle <= wanted)
-            low = middle;
-        else
-            high = middle;
-    }
-    return wanted + low;
+    return Text().OffsetOfCharacter(static_cast<size_t>(std::max(character, 0)));
 }
 
 void PaneAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const {
     *startOffset = *endOffset = 0;
-    if (selectionIndex != 0 || !Pane()->HasSelection())
+    if (selectionIndex != 0 || !Text().HasSelection())
         return;
-    *startOffset = CharacterAt(Pane()->SelectionStart());
-    *endOffset = CharacterAt(Pane()->SelectionEnd());
+    *startOffset = CharacterAt(Text().SelectionStart());
+    *endOffset = CharacterAt(Text().SelectionEnd());
 }
 
 int PaneAccessible::selectionCount() const {
-    return Pane()->HasSelection() ? 1 : 0;
+    return Text().HasSelection() ? 1 : 0;
 }
 
 void PaneAccessible::addSelection(int startOffset, int endOffset) {
@@ -79,38 +69,37 @@ void PaneAccessible::addSelection(int startOffset, int endOffset) {
 
 void PaneAccessible::removeSelection(int selectionIndex) {
     if (selectionIndex == 0)
-        Pane()->SetSelection(Pane()->Caret(), Pane()->Caret());
+        Pane()->Document().SetSelection(Text().Caret(), Text().Caret());
 }
 
 void PaneAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex == 0)
-        Pane()->SetSelection(ByteAt(startOffset), ByteAt(endOffset));
+        Pane()->Document().SetSelection(ByteAt(startOffset), ByteAt(endOffset));
 }
 
 int PaneAccessible::cursorPosition() const {
-    return CharacterAt(Pane()->Caret());
+    return CharacterAt(Text().Caret());
 }
 
 void PaneAccessible::setCursorPosition(int position) {
-    Pane()->SetSelection(ByteAt(position), ByteAt(position));
+    Pane()->Document().SetSelection(ByteAt(position), ByteAt(position));
 }
 
 QString PaneAccessible::text(int startOffset, int endOffset) const {
     const size_t from = ByteAt(startOffset);
     const size_t to = std::max(from, ByteAt(endOffset));
-    return Pane()->ScreenText(from, to - from);
+    return Pane()->ShownText(from, to - from);
 }
 
 int PaneAccessible::characterCount() const {
-    const PaneBuffer &buffer = Pane()->Buffer();
-    return static_cast<int>(buffer.Size() - buffer.LineBreaks());
+    return static_cast<int>(Text().CharacterCount());
 }
 
 // Lines, and what is asked within a line, come from the line index, so that
 // no question reads the whole text.
 QString PaneAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                      int *startOffset, int *endOffset) const {
-    const PaneBuffer &buffer = Pane()->Buffer();
+    const PaneDocument &document = Text();
     const int count = characterCount();
     *startOffset = *endOffset = -1;
     if (offset < 0 || offset > count ||
@@ -122,10 +111,10 @@ QString PaneAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType b
         *endOffset = count;
         return text(0, count);
     }
-    const size_t line = buffer.LineOf(ByteAt(offset));
-    const int lineStart = CharacterAt(buffer.LineStart(line));
+    const size_t line = document.LineOf(ByteAt(offset));
+    const int lineStart = CharacterAt(document.LineStart(line));
     const int lineEnd =
-        line + 1 < buffer.LineCount() ? CharacterAt(buffer.LineStart(line + 1)) : count;
+        line + 1 < document.LineCount() ? CharacterAt(document.LineStart(line + 1)) : count;
     if (boundaryType == QAccessible::CharBoundary) {
         *startOffset = offset;
         *endOffset = offset + 1;
@@ -200,6 +189,6 @@ void PaneAccessible::insertText(int offset, const QString &text) {
 }
 
 void PaneAccessible::replaceText(int startOffset, int endOffset, const QString &text) {
-    Pane()->SetSelection(ByteAt(startOffset), ByteAt(endOffset));
+    Pane()->Document().SetSelection(ByteAt(startOffset), ByteAt(endOffset));
     Pane()->InsertPlainText(text);
 }

@@ -4,10 +4,12 @@
 
 #include <QAccessibleWidget>
 
+class PaneDocument;
 class PaneWidget;
 
-// A pane as screen readers read and edit it: its text, caret and selection
-// in characters, where a line break is one character.
+// A pane as screen readers read and edit it: its document's text, caret
+// and selection in characters, where a line break is one character; what
+// they write goes in as the user's own text.
 class PaneAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface {
@@ -46,6 +48,7 @@ class PaneAccessible : public QAccessibleWidget,
 
   private:
     PaneWidget *Pane() const;
+    const PaneDocument &Text() const;
     int CharacterAt(size_t byte) const;
     size_t ByteAt(int character) const;
 };

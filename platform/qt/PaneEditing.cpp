@@ -4,7 +4,6 @@
 #include "platform/qt/PaneWidget.h"
 
 #include "platform/qt/ScreenText.h"
-#include "platform/text/Cp1250.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -116,76 +115,14 @@ bool IsMenuKey(const QKeyEvent *event) {
 
 } // namespace
 
-std::string PaneWidget::ToPaneBytes(const QString &text) {
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t ch = text.at(i).unicode();
-        if (ch == 0)
-            break;
-        if (ch == '\r' || ch == '\n' || ch == 0x2028 || ch == 0x2029) {
-            if (ch == '\r' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            bytes += "\r\n";
-        } else if (QChar::isHighSurrogate(ch) && i + 1 < text.size() &&
-                   text.at(i + 1).isLowSurrogate()) {
-            ++i;
-            bytes += '?';
-        } else {
-            bytes += cp1250::FromUnicode(ch);
-        }
-    }
-    return bytes;
-}
-
 // Moves
-
-size_t PaneWidget::NextOffset(size_t offset) const {
-    if (offset >= buffer_.Size())
-        return offset;
-    return buffer_.At(offset) == '\r' ? offset + 2 : offset + 1;
-}
-
-size_t PaneWidget::PreviousOffset(size_t offset) const {
-    if (offset == 0)
-        return 0;
-    return buffer_.At(offset - 1) == '\n' ? offset - 2 : offset - 1;
-}
-
-// To the next word's start; a line's end and start are stops of their own.
-size_t PaneWidget::NextWord(size_t offset) const {
-    const size_t end = buffer_.LineEnd(buffer_.LineOf(offset));
-    if (offset == end)
-        return NextOffset(offset);
-    while (offset < end && IsWordByte(offset))
-        ++offset;
-    while (offset < end && !IsWordByte(offset))
-        ++offset;
-    return offset;
-}
-
-size_t PaneWidget::PreviousWord(size_t offset) const {
-    const size_t start = buffer_.LineStart(buffer_.LineOf(offset));
-    if (offset == start)
-        return PreviousOffset(offset);
-    while (offset > start && !IsWordByte(offset - 1))
-        --offset;
-    while (offset > start && IsWordByte(offset - 1))
-        --offset;
-    return offset;
-}
 
 // The offset `lines` lines away, nearest the column that up and down keep.
 size_t PaneWidget::LineMove(size_t offset, long lines) {
     if (wantedX_ < 0)
         wantedX_ = XOf(offset);
-    const auto line = static_cast<long>(buffer_.LineOf(offset));
-    const long last = static_cast<long>(buffer_.LineCount()) - 1;
-    const long target = std::clamp(line + lines, 0L, last);
-    if (target == line)
-        return lines > 0 ? buffer_.LineEnd(static_cast<size_t>(line))
-                         : buffer_.LineStart(static_cast<size_t>(line));
-    return OffsetInLineAt(static_cast<size_t>(target), wantedX_);
+    return document_.MoveByLines(offset, lines,
+                                 [this](size_t line) { return OffsetInLineAt(line, wantedX_); });
 }
 
 bool PaneWidget::MoveKey(QKeyEvent *event) {
@@ -194,44 +131,46 @@ bool PaneWidget::MoveKey(QKeyEvent *event) {
                      [event](const ::MoveKey &row) { return event->matches(row.key); });
     if (found == std::end(kMoveKeys))
         return false;
-    const size_t line = buffer_.LineOf(caret_);
+    const PaneDocument &text = document_;
+    const size_t caret = text.Caret();
+    const size_t line = text.LineOf(caret);
     const long page = LinesInView();
     bool keepColumn = false;
-    size_t to = caret_;
+    size_t to = caret;
     switch (found->target) {
     case Target::NextChar:
-        to = HasSelection() && !found->select ? SelectionEnd() : NextOffset(caret_);
+        to = HasSelection() && !found->select ? text.SelectionEnd() : text.NextOffset(caret);
         break;
     case Target::PreviousChar:
-        to = HasSelection() && !found->select ? SelectionStart() : PreviousOffset(caret_);
+        to = HasSelection() && !found->select ? text.SelectionStart() : text.PreviousOffset(caret);
         break;
     case Target::NextWord:
-        to = NextWord(caret_);
+        to = text.NextWord(caret);
         break;
     case Target::PreviousWord:
-        to = PreviousWord(caret_);
+        to = text.PreviousWord(caret);
         break;
     case Target::NextLine:
     case Target::PreviousLine:
-        to = LineMove(caret_, found->target == Target::NextLine ? 1 : -1);
+        to = LineMove(caret, found->target == Target::NextLine ? 1 : -1);
         keepColumn = true;
         break;
     case Target::LineStart:
-        to = buffer_.LineStart(line);
+        to = text.LineStart(line);
         break;
     case Target::LineEnd:
-        to = buffer_.LineEnd(line);
+        to = text.LineEnd(line);
         break;
     case Target::Start:
         to = 0;
         break;
     case Target::End:
-        to = buffer_.Size();
+        to = text.Size();
         break;
     case Target::NextPage:
     case Target::PreviousPage: {
         const long lines = found->target == Target::NextPage ? page : -page;
-        to = LineMove(caret_, lines);
+        to = LineMove(caret, lines);
         verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(lines));
         keepColumn = true;
         break;
@@ -242,6 +181,7 @@ bool PaneWidget::MoveKey(QKeyEvent *event) {
 }
 
 bool PaneWidget::EditKey(QKeyEvent *event) {
+    const size_t caret = document_.Caret();
     if (event->matches(QKeySequence::SelectAll))
         SelectAll();
     else if (event->matches(QKeySequence::Copy))
@@ -257,16 +197,16 @@ bool PaneWidget::EditKey(QKeyEvent *event) {
     else if (event->matches(QKeySequence::Redo) || IsRedoAlso(event))
         Redo();
     else if (event->matches(QKeySequence::Delete))
-        HasSelection() ? DeleteSelection() : Replace(caret_, NextOffset(caret_), {}, false);
+        Erase(caret, document_.NextOffset(caret));
     else if (IsBackspace(event))
-        HasSelection() ? DeleteSelection() : Replace(PreviousOffset(caret_), caret_, {}, false);
+        Erase(document_.PreviousOffset(caret), caret);
     else if (event->matches(QKeySequence::DeleteEndOfWord))
-        HasSelection() ? DeleteSelection() : Replace(caret_, NextWord(caret_), {}, false);
+        Erase(caret, document_.NextWord(caret));
     else if (event->matches(QKeySequence::DeleteStartOfWord))
-        HasSelection() ? DeleteSelection() : Replace(PreviousWord(caret_), caret_, {}, false);
+        Erase(document_.PreviousWord(caret), caret);
     else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
              event->matches(QKeySequence::InsertLineSeparator))
-        Replace(SelectionStart(), SelectionEnd(), "\r\n", true);
+        Typed("\r\n");
     else
         return false;
     return true;
@@ -283,7 +223,7 @@ void PaneWidget::keyPressEvent(QKeyEvent *event) {
         return;
     }
     if (!readOnly_ && IsTyping(event)) {
-        Replace(SelectionStart(), SelectionEnd(), ToPaneBytes(event->text()), true);
+        Typed(TypedBytes(event->text()));
         event->accept();
         return;
     }
@@ -312,85 +252,40 @@ bool PaneWidget::event(QEvent *event) {
 // Edits
 
 void PaneWidget::InsertPlainText(const QString &text) {
-    Replace(SelectionStart(), SelectionEnd(), ToPaneBytes(text), false);
+    if (!readOnly_ && document_.ReplaceSelection(TypedBytes(text)) != PaneDocument::Fit::Whole)
+        QApplication::beep();
+}
+
+void PaneWidget::Typed(const std::string &bytes) {
+    if (document_.ReplaceSelection(bytes, true) != PaneDocument::Fit::Whole)
+        QApplication::beep();
+}
+
+// A key that deletes takes the selection, if there is one, instead.
+void PaneWidget::Erase(size_t from, size_t to) {
+    if (HasSelection())
+        DeleteSelection();
+    else if (!readOnly_)
+        document_.Replace(from, to, {});
 }
 
 void PaneWidget::DeleteSelection() {
-    Replace(SelectionStart(), SelectionEnd(), {}, false);
-}
-
-void PaneWidget::Replace(size_t from, size_t to, std::string bytes, bool typed) {
-    if (readOnly_ || (from == to && bytes.empty()))
-        return;
-    // Offsets are 32 bits wide; an edit past that is refused whole.
-    if (buffer_.Size() - (to - from) + bytes.size() >= UINT32_MAX)
-        return;
-    Edit edit{from, buffer_.Slice(from, to - from), std::move(bytes), caret_, anchor_, typed};
-    const size_t caret = from + edit.inserted.size();
-    Apply(from, edit.removed.size(), edit.inserted);
-    Edit *last = undo_.empty() ? nullptr : &undo_.back();
-    // A run of typing is undone as one.
-    if (typed && mayJoinTyping_ && last && last->typed && edit.removed.empty() &&
-        last->at + last->inserted.size() == from)
-        last->inserted += edit.inserted;
-    else
-        undo_.push_back(std::move(edit));
-    redo_.clear();
-    caret_ = anchor_ = caret;
-    wantedX_ = -1;
-    CaretMoved();
-    mayJoinTyping_ = typed;
-}
-
-void PaneWidget::Apply(size_t at, size_t removeLength, std::string_view insert) {
-    const bool told = QAccessible::isActive();
-    const std::string removed = told ? buffer_.Slice(at, removeLength) : std::string();
-    buffer_.Erase(at, removeLength);
-    buffer_.Insert(at, insert);
-    if (told)
-        NotifyTextChange(at, removed, std::string(insert));
-    updatePending_ = true;
-    FlushUpdate();
-}
-
-void PaneWidget::ForgetHistory() {
-    undo_.clear();
-    redo_.clear();
-    undo_.shrink_to_fit();
-    redo_.shrink_to_fit();
-    mayJoinTyping_ = false;
+    if (!readOnly_)
+        document_.ReplaceSelection({});
 }
 
 void PaneWidget::Undo() {
-    if (readOnly_ || undo_.empty())
-        return;
-    Edit edit = std::move(undo_.back());
-    undo_.pop_back();
-    Apply(edit.at, edit.inserted.size(), edit.removed);
-    caret_ = edit.caretBefore;
-    anchor_ = edit.anchorBefore;
-    redo_.push_back(std::move(edit));
-    mayJoinTyping_ = false;
-    wantedX_ = -1;
-    CaretMoved();
+    if (!readOnly_)
+        document_.Undo();
 }
 
 void PaneWidget::Redo() {
-    if (readOnly_ || redo_.empty())
-        return;
-    Edit edit = std::move(redo_.back());
-    redo_.pop_back();
-    Apply(edit.at, edit.removed.size(), edit.inserted);
-    caret_ = anchor_ = edit.at + edit.inserted.size();
-    undo_.push_back(std::move(edit));
-    mayJoinTyping_ = false;
-    wantedX_ = -1;
-    CaretMoved();
+    if (!readOnly_)
+        document_.Redo();
 }
 
 void PaneWidget::SelectAll() {
-    anchor_ = 0;
-    MoveCaret(buffer_.Size(), true);
+    document_.SelectAll();
 }
 
 void PaneWidget::Copy() const {
@@ -445,7 +340,7 @@ QMenu *PaneWidget::CreateStandardContextMenu() {
         add("Delete", QKeySequence::UnknownKey, HasSelection(), &PaneWidget::DeleteSelection);
     }
     menu->addSeparator();
-    add("Select All", QKeySequence::SelectAll, !buffer_.Empty(), &PaneWidget::SelectAll);
+    add("Select All", QKeySequence::SelectAll, !document_.Empty(), &PaneWidget::SelectAll);
     return menu;
 }
 
@@ -459,7 +354,7 @@ void PaneWidget::contextMenuEvent(QContextMenuEvent *event) {
 }
 
 void PaneWidget::PopUpMenuAtCaret() {
-    ShowOffset(caret_);
+    ShowOffset(document_.Caret());
     PopUpMenu(mapToGlobal(CaretMenuPoint()));
 }
 
@@ -480,23 +375,16 @@ QPoint PaneWidget::CaretMenuPoint() const {
 }
 
 // Screen readers count characters, and a line break is one to them.
-void PaneWidget::NotifyTextChange(size_t at, const std::string &removed,
-                                  const std::string &inserted) {
-    if (removed.size() > kToldAtMost || inserted.size() > kToldAtMost)
-        return;
-    const int position = static_cast<int>(at - buffer_.LineOf(at));
-    // A screen reader counts a line break as one character.
-    const auto shown = [](const std::string &bytes) {
-        return ToScreen(bytes).remove(QLatin1Char('\r'));
-    };
-    if (!removed.empty() && !inserted.empty()) {
-        QAccessibleTextUpdateEvent update(this, position, shown(removed), shown(inserted));
+void PaneWidget::TellScreenReaders(size_t at, const QString &removed, const QString &inserted) {
+    const int position = static_cast<int>(document_.CharacterAt(at));
+    if (!removed.isEmpty() && !inserted.isEmpty()) {
+        QAccessibleTextUpdateEvent update(this, position, removed, inserted);
         QAccessible::updateAccessibility(&update);
-    } else if (!removed.empty()) {
-        QAccessibleTextRemoveEvent remove(this, position, shown(removed));
+    } else if (!removed.isEmpty()) {
+        QAccessibleTextRemoveEvent remove(this, position, removed);
         QAccessible::updateAccessibility(&remove);
-    } else if (!inserted.empty()) {
-        QAccessibleTextInsertEvent insert(this, position, shown(inserted));
+    } else if (!inserted.isEmpty()) {
+        QAccessibleTextInsertEvent insert(this, position, inserted);
         QAccessible::updateAccessibility(&insert);
     }
 }

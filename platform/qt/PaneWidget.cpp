@@ -2,6 +2,7 @@
 
 #include "platform/qt/PaneWidget.h"
 
+#include "platform/qt/ScreenText.h"
 #include "platform/text/Cp1250.h"
 
 #include <QAccessible>
@@ -45,6 +46,7 @@ QTextOption PaneOption() {
 } // namespace
 
 PaneWidget::PaneWidget() {
+    document_.SetView(this);
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
@@ -57,7 +59,9 @@ PaneWidget::PaneWidget() {
     UpdateScrollBars();
 }
 
-PaneWidget::~PaneWidget() = default;
+PaneWidget::~PaneWidget() {
+    document_.SetView(nullptr);
+}
 
 void PaneWidget::MeasureGlyphs() {
     const QFontMetricsF metrics(font());
@@ -76,33 +80,40 @@ void PaneWidget::MeasureGlyphs() {
     widest_ = 0;
 }
 
-void PaneWidget::SetText(PaneBuffer text) {
-    const bool told = QAccessible::isActive() && buffer_.Size() <= kToldAtMost;
-    const std::string removed = told ? std::string(Text()) : std::string();
-    buffer_ = std::move(text);
-    caret_ = anchor_ = 0;
-    wantedX_ = -1;
-    ForgetHistory();
-    widest_ = 0;
-    notifyFrom_ = SIZE_MAX;
+// Every change of the text comes here: the user's edits are shown and
+// told at once, the program's appends once the program lets the loop run,
+// so a list of a million lines is laid out once, not a million times.
+void PaneWidget::TextChanged(const PaneChange &change) {
+    const bool told =
+        QAccessible::isActive() && change.removed <= kToldAtMost && change.inserted <= kToldAtMost;
+    switch (change.kind) {
+    case PaneChangeKind::Appended:
+        if (QAccessible::isActive())
+            notifyFrom_ = std::min(notifyFrom_, change.at);
+        ScheduleUpdate();
+        return;
+    case PaneChangeKind::Replaced:
+        notifyFrom_ = SIZE_MAX;
+        wantedX_ = -1;
+        widest_ = 0;
+        break;
+    case PaneChangeKind::Edited:
+        TellAppended();
+        break;
+    }
+    if (told) {
+        QString removed;
+        change.removedText.Visit(
+            [&removed](std::string_view run) { AppendToScreen(removed, run); });
+        TellScreenReaders(change.at, removed.remove(QLatin1Char('\r')),
+                          ShownText(change.at, change.inserted));
+    }
     updatePending_ = true;
     FlushUpdate();
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
-    if (told && buffer_.Size() <= kToldAtMost)
-        NotifyTextChange(0, removed, std::string(Text()));
-}
-
-void PaneWidget::AppendText(std::string_view crlfText) {
-    if (crlfText.empty())
-        return;
-    if (QAccessible::isActive())
-        notifyFrom_ = std::min(notifyFrom_, buffer_.Size());
-    buffer_.Append(crlfText);
-    if (!undo_.empty() || !redo_.empty())
-        ForgetHistory();
-    mayJoinTyping_ = false;
-    ScheduleUpdate();
+    if (change.kind == PaneChangeKind::Replaced) {
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    }
 }
 
 void PaneWidget::ScheduleUpdate() {
@@ -119,39 +130,30 @@ void PaneWidget::FlushUpdate() {
     updatePending_ = false;
     UpdateScrollBars();
     viewport()->update();
-    if (notifyFrom_ != SIZE_MAX) {
-        const size_t from = std::exchange(notifyFrom_, SIZE_MAX);
-        if (QAccessible::isActive())
-            NotifyTextChange(from, {}, buffer_.Slice(from, buffer_.Size() - from));
-    }
+    TellAppended();
 }
 
-void PaneWidget::SetSelection(size_t anchor, size_t caret) {
-    anchor_ = std::min(anchor, buffer_.Size());
-    caret_ = std::min(caret, buffer_.Size());
-    // Never between a CR and its LF.
-    for (size_t *offset : {&anchor_, &caret_})
-        if (*offset > 0 && *offset < buffer_.Size() && buffer_.At(*offset) == '\n')
-            --*offset;
-    mayJoinTyping_ = false;
-    CaretMoved();
+void PaneWidget::TellAppended() {
+    if (notifyFrom_ == SIZE_MAX)
+        return;
+    const size_t from = std::exchange(notifyFrom_, SIZE_MAX);
+    const size_t length = document_.Size() - from;
+    if (QAccessible::isActive() && length <= kToldAtMost)
+        TellScreenReaders(from, {}, ShownText(from, length));
 }
 
-QString PaneWidget::ScreenText(size_t from, size_t length) const {
-    QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
-    QChar *out = text.data();
-    qsizetype used = 0;
-    for (size_t i = from; i < from + length; ++i) {
-        const char byte = buffer_.At(i);
-        if (byte != '\r')
-            out[used++] = QChar(cp1250::ToUnicode(static_cast<unsigned char>(byte)));
-    }
-    text.truncate(used);
-    return text;
+// A line break shows as one character, as screen readers and the
+// clipboard count it.
+QString PaneWidget::ShownText(size_t from, size_t length) const {
+    QString text;
+    text.reserve(static_cast<qsizetype>(length));
+    document_.Visit(from, length, [&text](std::string_view run) { AppendToScreen(text, run); });
+    return text.remove(QLatin1Char('\r'));
 }
 
 QString PaneWidget::SelectedText() const {
-    return ScreenText(SelectionStart(), SelectionEnd() - SelectionStart());
+    return ShownText(document_.SelectionStart(),
+                     document_.SelectionEnd() - document_.SelectionStart());
 }
 
 void PaneWidget::SetReadOnly(bool value) {
@@ -180,19 +182,16 @@ QPointF PaneWidget::LineOrigin(size_t line) const {
 }
 
 bool PaneWidget::IsLong(size_t line) const {
-    return buffer_.LineLength(line) > kLongLine;
-}
-
-QString PaneWidget::LineText(size_t line) const {
-    return ScreenText(buffer_.LineStart(line), buffer_.LineLength(line));
+    return document_.LineLength(line) > kLongLine;
 }
 
 void PaneWidget::LayOut(QTextLayout &layout, size_t line, size_t from, size_t to) const {
-    layout.setText(ScreenText(from, to - from));
+    layout.setText(ShownText(from, to - from));
     layout.setFont(font());
     layout.setTextOption(PaneOption());
-    if (!preedit_.isEmpty() && buffer_.LineOf(caret_) == line && caret_ >= from && caret_ <= to)
-        layout.setPreeditArea(static_cast<int>(caret_ - from), preedit_);
+    const size_t caret = document_.Caret();
+    if (!preedit_.isEmpty() && document_.LineOf(caret) == line && caret >= from && caret <= to)
+        layout.setPreeditArea(static_cast<int>(caret - from), preedit_);
     layout.beginLayout();
     QTextLine row = layout.createLine();
     if (row.isValid()) {
@@ -206,31 +205,36 @@ void PaneWidget::LayOut(QTextLayout &layout, size_t line, size_t from, size_t to
 // A long line's x positions: each character's own width, tabs to their stops.
 qreal PaneWidget::TableX(size_t line, size_t offset) const {
     qreal x = 0;
-    const size_t start = buffer_.LineStart(line);
-    const auto [first, second] = buffer_.Spans(start, offset - start);
-    for (const std::string_view span : {first, second})
-        for (const char c : span) {
+    const size_t start = document_.LineStart(line);
+    document_.Visit(start, offset - start, [&x, this](std::string_view run) {
+        for (const char c : run) {
             const auto byte = static_cast<unsigned char>(c);
             x = byte == '\t' ? (std::floor(x / kTabStop) + 1) * kTabStop : x + advance_[byte];
         }
+    });
     return x;
 }
 
 size_t PaneWidget::TableOffsetAt(size_t line, qreal x) const {
     qreal left = 0;
-    const size_t start = buffer_.LineStart(line);
-    const auto [first, second] = buffer_.Spans(start, buffer_.LineLength(line));
+    const size_t start = document_.LineStart(line);
     size_t offset = start;
-    for (const std::string_view span : {first, second})
-        for (const char c : span) {
+    bool found = false;
+    document_.Visit(start, document_.LineLength(line), [&](std::string_view run) {
+        for (const char c : run) {
+            if (found)
+                return;
             const auto byte = static_cast<unsigned char>(c);
             const qreal right =
                 byte == '\t' ? (std::floor(left / kTabStop) + 1) * kTabStop : left + advance_[byte];
-            if (x < (left + right) / 2)
-                return offset;
+            if (x < (left + right) / 2) {
+                found = true;
+                return;
+            }
             left = right;
             ++offset;
         }
+    });
     return offset;
 }
 
@@ -238,66 +242,71 @@ size_t PaneWidget::TableOffsetAt(size_t line, qreal x) const {
 // found in one walk along the line.
 std::tuple<size_t, size_t, qreal> PaneWidget::VisibleSpan(size_t line, qreal left,
                                                           qreal right) const {
-    const size_t start = buffer_.LineStart(line);
-    const auto [first, second] = buffer_.Spans(start, buffer_.LineLength(line));
+    const size_t start = document_.LineStart(line);
     size_t offset = start;
     size_t from = start;
     qreal x = 0;
     qreal fromX = 0;
-    for (const std::string_view span : {first, second})
-        for (const char c : span) {
+    bool done = false;
+    document_.Visit(start, document_.LineLength(line), [&](std::string_view run) {
+        for (const char c : run) {
+            if (done)
+                return;
             if (x < left) {
                 from = offset;
                 fromX = x;
             } else if (x > right) {
-                return {from, offset, fromX};
+                done = true;
+                return;
             }
             const auto byte = static_cast<unsigned char>(c);
             x = byte == '\t' ? (std::floor(x / kTabStop) + 1) * kTabStop : x + advance_[byte];
             ++offset;
         }
+    });
     return {from, offset, fromX};
 }
 
 qreal PaneWidget::XOf(size_t offset) const {
-    const size_t line = buffer_.LineOf(offset);
+    const size_t line = document_.LineOf(offset);
     if (IsLong(line))
         return TableX(line, offset);
     QTextLayout layout;
-    LayOut(layout, line, buffer_.LineStart(line), buffer_.LineEnd(line));
-    return layout.lineAt(0).cursorToX(static_cast<int>(offset - buffer_.LineStart(line)));
+    LayOut(layout, line, document_.LineStart(line), document_.LineEnd(line));
+    return layout.lineAt(0).cursorToX(static_cast<int>(offset - document_.LineStart(line)));
 }
 
 size_t PaneWidget::OffsetInLineAt(size_t line, qreal x) const {
     if (IsLong(line))
         return TableOffsetAt(line, x);
     QTextLayout layout;
-    LayOut(layout, line, buffer_.LineStart(line), buffer_.LineEnd(line));
+    LayOut(layout, line, document_.LineStart(line), document_.LineEnd(line));
     const int column = layout.lineAt(0).xToCursor(x);
-    return buffer_.LineStart(line) +
-           std::min(static_cast<size_t>(std::max(0, column)), buffer_.LineLength(line));
+    return document_.LineStart(line) +
+           std::min(static_cast<size_t>(std::max(0, column)), document_.LineLength(line));
 }
 
 qreal PaneWidget::LineWidth(size_t line) const {
     if (IsLong(line))
-        return TableX(line, buffer_.LineEnd(line));
+        return TableX(line, document_.LineEnd(line));
     QTextLayout layout;
-    LayOut(layout, line, buffer_.LineStart(line), buffer_.LineEnd(line));
+    LayOut(layout, line, document_.LineStart(line), document_.LineEnd(line));
     return layout.lineAt(0).naturalTextWidth();
 }
 
 void PaneWidget::UpdateScrollBars() {
-    const int lines = static_cast<int>(std::min<size_t>(buffer_.LineCount(), INT_MAX));
+    const int lines = static_cast<int>(std::min<size_t>(document_.LineCount(), INT_MAX));
     QScrollBar *vertical = verticalScrollBar();
     vertical->setRange(0, std::max(0, lines - LinesInView()));
     vertical->setPageStep(LinesInView());
     // A long line is not measured whole for every key: its bytes times an
     // average width stand in, and painting and the caret widen the range
     // when its end turns out further.
-    const size_t longest = buffer_.LongestLine();
-    widest_ = std::max(widest_, IsLong(longest) ? static_cast<qreal>(buffer_.LineLength(longest)) *
-                                                      averageAdvance_
-                                                : LineWidth(longest));
+    const size_t longest = document_.LongestLine();
+    widest_ =
+        std::max(widest_, IsLong(longest)
+                              ? static_cast<qreal>(document_.LineLength(longest)) * averageAdvance_
+                              : LineWidth(longest));
     QScrollBar *horizontal = horizontalScrollBar();
     const auto content = static_cast<int>(widest_ + 2 * kMargin);
     horizontal->setRange(0, std::max(0, content - viewport()->width()));
@@ -328,15 +337,13 @@ void PaneWidget::paintEvent(QPaintEvent *event) {
     const QRect area = event->rect();
     const size_t first = FirstLineInView();
     const size_t last =
-        std::min(buffer_.LineCount(), first + static_cast<size_t>(LinesInView()) + 2);
+        std::min(document_.LineCount(), first + static_cast<size_t>(LinesInView()) + 2);
     qreal widest = widest_;
     for (size_t line = first; line < last; ++line) {
         const QPointF origin = LineOrigin(line);
         if (origin.y() > area.bottom() || origin.y() + LineHeight() < area.top())
             continue;
-        PaintLine(painter, line, origin, area);
-        if (!IsLong(line) && buffer_.LineLength(line) > 0)
-            widest = std::max(widest, LineWidth(line));
+        widest = std::max(widest, PaintLine(painter, line, origin, area));
     }
     // A line wider than the longest one in bytes widens the bar's range.
     if (widest > widest_) {
@@ -345,9 +352,11 @@ void PaneWidget::paintEvent(QPaintEvent *event) {
     }
 }
 
-void PaneWidget::PaintLine(QPainter &painter, size_t line, QPointF origin, const QRect &area) {
-    size_t from = buffer_.LineStart(line);
-    size_t to = buffer_.LineEnd(line);
+// Gives back the line's width when it was laid out whole, as it is unless
+// it is long.
+qreal PaneWidget::PaintLine(QPainter &painter, size_t line, QPointF origin, const QRect &area) {
+    size_t from = document_.LineStart(line);
+    size_t to = document_.LineEnd(line);
     if (IsLong(line)) {
         const qreal left = horizontalScrollBar()->value() - kMargin;
         qreal fromX = 0;
@@ -358,9 +367,11 @@ void PaneWidget::PaintLine(QPainter &painter, size_t line, QPointF origin, const
     LayOut(layout, line, from, to);
     QList<QTextLayout::FormatRange> selections;
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-    if (HasSelection() && SelectionStart() <= to && SelectionEnd() > from) {
-        const size_t start = std::max(SelectionStart(), from);
-        const size_t end = std::min(SelectionEnd(), to);
+    const size_t selectionStart = document_.SelectionStart();
+    const size_t selectionEnd = document_.SelectionEnd();
+    if (HasSelection() && selectionStart <= to && selectionEnd > from) {
+        const size_t start = std::max(selectionStart, from);
+        const size_t end = std::min(selectionEnd, to);
         QTextLayout::FormatRange range;
         range.start = static_cast<int>(start - from);
         range.length = static_cast<int>(end - start);
@@ -368,7 +379,7 @@ void PaneWidget::PaintLine(QPainter &painter, size_t line, QPointF origin, const
         range.format.setForeground(palette().brush(group, QPalette::HighlightedText));
         selections.append(range);
         // A selected line break shows as a space's width past the line's end.
-        if (SelectionEnd() > to && to == buffer_.LineEnd(line)) {
+        if (selectionEnd > to && to == document_.LineEnd(line)) {
             const qreal x = origin.x() + layout.lineAt(0).naturalTextWidth();
             painter.fillRect(
                 QRectF(x, origin.y(), QFontMetricsF(font()).horizontalAdvance(' '), LineHeight()),
@@ -377,30 +388,33 @@ void PaneWidget::PaintLine(QPainter &painter, size_t line, QPointF origin, const
     }
     painter.setPen(palette().color(isEnabled() ? group : QPalette::Disabled, QPalette::Text));
     layout.draw(&painter, origin, selections);
-    if (IsLong(line) && to == buffer_.LineEnd(line)) {
+    if (IsLong(line) && to == document_.LineEnd(line)) {
         const qreal end = origin.x() - LineOrigin(line).x() + layout.lineAt(0).naturalTextWidth();
         if (end > widest_) {
             widest_ = end;
             ScheduleUpdate();
         }
     }
-    if (caretShown_ && hasFocus() && caret_ >= from && caret_ <= to &&
-        buffer_.LineOf(caret_) == line) {
-        const int column = static_cast<int>(caret_ - from) + static_cast<int>(preedit_.size());
+    const size_t caret = document_.Caret();
+    if (caretShown_ && hasFocus() && caret >= from && caret <= to &&
+        document_.LineOf(caret) == line) {
+        const int column = static_cast<int>(caret - from) + static_cast<int>(preedit_.size());
         layout.drawCursor(&painter, origin, column, 1);
     }
+    return IsLong(line) || from == to ? 0 : layout.lineAt(0).naturalTextWidth();
 }
 
 QRectF PaneWidget::CaretRect() const {
-    const QPointF origin = LineOrigin(buffer_.LineOf(caret_));
-    return {origin.x() + XOf(caret_), origin.y(), 1, LineHeight()};
+    const size_t caret = document_.Caret();
+    const QPointF origin = LineOrigin(document_.LineOf(caret));
+    return {origin.x() + XOf(caret), origin.y(), 1, LineHeight()};
 }
 
 QRectF PaneWidget::CharacterRect(size_t offset) const {
-    const size_t line = buffer_.LineOf(offset);
+    const size_t line = document_.LineOf(offset);
     const QPointF origin = LineOrigin(line);
     const qreal left = XOf(offset);
-    const qreal right = offset < buffer_.LineEnd(line)
+    const qreal right = offset < document_.LineEnd(line)
                             ? XOf(offset + 1)
                             : left + QFontMetricsF(font()).horizontalAdvance(' ');
     return {origin.x() + left, origin.y(), std::max<qreal>(1, right - left), LineHeight()};
@@ -409,14 +423,14 @@ QRectF PaneWidget::CharacterRect(size_t offset) const {
 size_t PaneWidget::OffsetAt(QPointF point) const {
     const qreal row = std::floor((point.y() - kMargin) / LineHeight());
     const double line = std::clamp(static_cast<double>(FirstLineInView()) + row, 0.0,
-                                   static_cast<double>(buffer_.LineCount() - 1));
+                                   static_cast<double>(document_.LineCount() - 1));
     const auto index = static_cast<size_t>(line);
     return OffsetInLineAt(index, point.x() - LineOrigin(index).x());
 }
 
 void PaneWidget::ShowOffset(size_t offset) {
     FlushUpdate();
-    const size_t line = buffer_.LineOf(offset);
+    const size_t line = document_.LineOf(offset);
     QScrollBar *vertical = verticalScrollBar();
     const auto inView = static_cast<size_t>(LinesInView());
     if (line < FirstLineInView())
@@ -474,12 +488,19 @@ void PaneWidget::focusOutEvent(QFocusEvent *event) {
     viewport()->update();
 }
 
+void PaneWidget::SelectionChanged() {
+    if (!keepingColumn_)
+        wantedX_ = -1;
+    CaretMoved();
+}
+
 void PaneWidget::CaretMoved() {
-    ShowOffset(caret_);
+    ShowOffset(document_.Caret());
     RestartBlink();
     viewport()->update();
     if (QAccessible::isActive()) {
-        QAccessibleTextCursorEvent moved(this, static_cast<int>(caret_ - buffer_.LineOf(caret_)));
+        QAccessibleTextCursorEvent moved(
+            this, static_cast<int>(document_.CharacterAt(document_.Caret())));
         QAccessible::updateAccessibility(&moved);
     }
     QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition |
@@ -487,33 +508,17 @@ void PaneWidget::CaretMoved() {
 }
 
 void PaneWidget::MoveCaret(size_t offset, bool select, bool keepColumn) {
-    if (!keepColumn)
-        wantedX_ = -1;
-    caret_ = offset;
-    if (!select)
-        anchor_ = offset;
-    mayJoinTyping_ = false;
-    CaretMoved();
-}
-
-bool PaneWidget::IsWordByte(size_t offset) const {
-    if (offset >= buffer_.Size())
-        return false;
-    const QChar ch(cp1250::ToUnicode(static_cast<unsigned char>(buffer_.At(offset))));
-    return ch.isLetterOrNumber() || ch == QLatin1Char('_');
-}
-
-size_t PaneWidget::LineEndWithBreak(size_t line) const {
-    return line + 1 < buffer_.LineCount() ? buffer_.LineStart(line + 1) : buffer_.Size();
+    keepingColumn_ = keepColumn;
+    document_.SetSelection(select ? document_.Anchor() : offset, offset);
+    keepingColumn_ = false;
 }
 
 // A triple click takes the whole line, its line break included.
 void PaneWidget::SelectLineAt(size_t offset) {
-    const size_t line = buffer_.LineOf(offset);
-    clickedLineStart_ = buffer_.LineStart(line);
-    clickedLineEnd_ = LineEndWithBreak(line);
-    anchor_ = clickedLineStart_;
-    MoveCaret(clickedLineEnd_, true);
+    const size_t line = document_.LineOf(offset);
+    clickedLineStart_ = document_.LineStart(line);
+    clickedLineEnd_ = document_.LineEndWithBreak(line);
+    document_.SetSelection(clickedLineStart_, clickedLineEnd_);
     selectingLines_ = true;
 }
 
@@ -531,7 +536,7 @@ void PaneWidget::mousePressEvent(QMouseEvent *event) {
         if (tripleClick) {
             SelectLineAt(offset);
         } else if (!(event->modifiers() & Qt::ShiftModifier) && HasSelection() &&
-                   offset >= SelectionStart() && offset < SelectionEnd()) {
+                   offset >= document_.SelectionStart() && offset < document_.SelectionEnd()) {
             mayDragSelection_ = true;
             pressPoint_ = event->position();
         } else {
@@ -546,24 +551,20 @@ void PaneWidget::mousePressEvent(QMouseEvent *event) {
 
 void PaneWidget::ExtendSelectionTo(QPointF point) {
     size_t offset = OffsetAt(point);
+    size_t anchor = document_.Anchor();
     if (selectingLines_) {
-        const size_t line = buffer_.LineOf(offset);
+        const size_t line = document_.LineOf(offset);
         if (offset >= clickedLineStart_) {
-            anchor_ = clickedLineStart_;
-            offset = LineEndWithBreak(line);
+            anchor = clickedLineStart_;
+            offset = document_.LineEndWithBreak(line);
         } else {
-            anchor_ = clickedLineEnd_;
-            offset = buffer_.LineStart(line);
+            anchor = clickedLineEnd_;
+            offset = document_.LineStart(line);
         }
     } else if (selectingWords_) {
-        if (offset >= anchor_)
-            while (IsWordByte(offset))
-                ++offset;
-        else
-            while (offset > 0 && IsWordByte(offset - 1))
-                --offset;
+        offset = offset >= anchor ? document_.WordEnd(offset) : document_.WordStart(offset);
     }
-    MoveCaret(offset, true);
+    document_.SetSelection(anchor, offset);
 }
 
 void PaneWidget::mouseMoveEvent(QMouseEvent *event) {
@@ -601,17 +602,8 @@ void PaneWidget::mouseDoubleClickEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton)
         return;
     mayDragSelection_ = false;
-    const size_t offset = OffsetAt(event->position());
-    size_t start = offset;
-    size_t end = offset;
-    while (start > 0 && IsWordByte(start - 1))
-        --start;
-    while (IsWordByte(end))
-        ++end;
-    if (start == end && end < buffer_.LineEnd(buffer_.LineOf(end)))
-        ++end;
-    anchor_ = start;
-    MoveCaret(end, true);
+    const auto [start, end] = document_.WordAround(OffsetAt(event->position()));
+    document_.SetSelection(start, end);
     selectingWords_ = true;
     doubleClickTime_ = event->timestamp();
     doubleClickPoint_ = event->position();
@@ -620,8 +612,8 @@ void PaneWidget::mouseDoubleClickEvent(QMouseEvent *event) {
 // The selection carried away: moved, or copied with the key the desktop
 // uses for that. Moved elsewhere, it leaves this pane.
 void PaneWidget::DragSelection() {
-    const size_t from = SelectionStart();
-    const size_t to = SelectionEnd();
+    const size_t from = document_.SelectionStart();
+    const size_t to = document_.SelectionEnd();
     auto *carried = new QMimeData;
     carried->setText(SelectedText());
     auto *drag = new QDrag(this);
@@ -631,22 +623,12 @@ void PaneWidget::DragSelection() {
         readOnly_ ? Qt::DropActions(Qt::CopyAction) : Qt::CopyAction | Qt::MoveAction;
     const Qt::DropAction done = drag->exec(allowed, readOnly_ ? Qt::CopyAction : Qt::MoveAction);
     if (done == Qt::MoveAction && !movedHere_)
-        Replace(from, to, {}, false);
+        document_.Replace(from, to, {});
 }
 
 void PaneWidget::MoveSelectionTo(size_t offset) {
-    const size_t from = SelectionStart();
-    const size_t to = SelectionEnd();
-    if (readOnly_ || from == to || (offset >= from && offset <= to))
-        return;
-    const std::string moved = buffer_.Slice(from, to - from);
-    if (offset > to) {
-        Replace(from, offset, buffer_.Slice(to, offset - to) + moved, false);
-        SetSelection(offset - moved.size(), offset);
-    } else {
-        Replace(offset, to, moved + buffer_.Slice(offset, from - offset), false);
-        SetSelection(offset, offset + moved.size());
-    }
+    if (!readOnly_)
+        document_.MoveSelectionTo(offset);
 }
 
 // Text dropped on the pane goes in where it is dropped.
@@ -679,7 +661,7 @@ void PaneWidget::dropEvent(QDropEvent *event) {
         event->accept();
         return;
     }
-    SetSelection(offset, offset);
+    document_.SetSelection(offset, offset);
     InsertPlainText(event->mimeData()->text());
     event->setDropAction(Qt::CopyAction);
     event->accept();
@@ -692,17 +674,21 @@ void PaneWidget::inputMethodEvent(QInputMethodEvent *event) {
         event->ignore();
         return;
     }
+    const size_t caret = document_.Caret();
+    const size_t line = document_.LineOf(caret);
     if (event->replacementLength() > 0 && !HasSelection()) {
-        const long start = static_cast<long>(caret_) + event->replacementStart();
-        const size_t lineStart = buffer_.LineStart(buffer_.LineOf(caret_));
-        const auto from = static_cast<size_t>(std::max(static_cast<long>(lineStart), start));
-        const size_t to = std::min(buffer_.LineEnd(buffer_.LineOf(caret_)),
+        // Within the caret's line, as the input method sees it.
+        const long start = static_cast<long>(caret) + event->replacementStart();
+        const auto from =
+            static_cast<size_t>(std::max(static_cast<long>(document_.LineStart(line)), start));
+        const size_t to = std::min(document_.LineEnd(line),
                                    from + static_cast<size_t>(event->replacementLength()));
-        anchor_ = from;
-        caret_ = to;
-    }
-    if (!event->commitString().isEmpty() || HasSelection())
+        if (document_.Replace(from, to, TypedBytes(event->commitString())) !=
+            PaneDocument::Fit::Whole)
+            QApplication::beep();
+    } else if (!event->commitString().isEmpty() || HasSelection()) {
         InsertPlainText(event->commitString());
+    }
     preedit_ = event->preeditString();
     viewport()->update();
     event->accept();
@@ -711,9 +697,10 @@ void PaneWidget::inputMethodEvent(QInputMethodEvent *event) {
 QVariant PaneWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
     // The caret's line, or as much of it around the caret as an input
     // method can use: a line may be a megabyte long.
-    const size_t line = buffer_.LineOf(caret_);
-    const size_t around = std::max(buffer_.LineStart(line), caret_ - std::min(caret_, kImReach));
-    const size_t aroundEnd = std::min(buffer_.LineEnd(line), caret_ + kImReach);
+    const size_t caret = document_.Caret();
+    const size_t line = document_.LineOf(caret);
+    const size_t around = std::max(document_.LineStart(line), caret - std::min(caret, kImReach));
+    const size_t aroundEnd = std::min(document_.LineEnd(line), caret + kImReach);
     switch (query) {
     case Qt::ImEnabled:
         return !readOnly_ && isEnabled();
@@ -722,14 +709,14 @@ QVariant PaneWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImFont:
         return font();
     case Qt::ImCursorPosition:
-        return static_cast<int>(caret_ - around);
+        return static_cast<int>(caret - around);
     case Qt::ImAnchorPosition:
-        return static_cast<int>(std::clamp(anchor_, around, aroundEnd) - around);
+        return static_cast<int>(std::clamp(document_.Anchor(), around, aroundEnd) - around);
     case Qt::ImSurroundingText:
-        return ScreenText(around, aroundEnd - around);
+        return ShownText(around, aroundEnd - around);
     case Qt::ImCurrentSelection: {
-        const size_t from = std::clamp(SelectionStart(), around, aroundEnd);
-        return ScreenText(from, std::clamp(SelectionEnd(), around, aroundEnd) - from);
+        const size_t from = std::clamp(document_.SelectionStart(), around, aroundEnd);
+        return ShownText(from, std::clamp(document_.SelectionEnd(), around, aroundEnd) - from);
     }
     case Qt::ImHints:
         return static_cast<int>(Qt::ImhMultiLine);

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "platform/qt/PaneBuffer.h"
+#include "platform/pane/PaneDocument.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -10,48 +10,36 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <vector>
 
 class QMenu;
 class QTextLayout;
 
-// A multi-line text editor over one PaneBuffer. It lays out and paints only
-// the lines in view, so a text of millions of lines costs what its bytes
-// cost, and typing costs what the lines on screen cost. Lines never wrap.
-//
-// Offsets are byte offsets into the buffer; the caret and the selection's
-// anchor never stand between a CR and its LF.
-class PaneWidget : public QAbstractScrollArea {
+// A multi-line text pane on the screen: the view and controller of one
+// PaneDocument, which holds the text, the caret and the history. It lays
+// out and paints only the lines in view, so a text of millions of lines
+// costs what its bytes cost, and typing costs what the lines on screen
+// cost. Lines never wrap. It turns keys, the mouse, the clipboard, drags
+// and input methods into the document's moves and edits, and tells screen
+// readers what the document tells it.
+class PaneWidget : public QAbstractScrollArea, private PaneView {
   public:
     PaneWidget();
     ~PaneWidget() override;
 
-    const PaneBuffer &Buffer() const { return buffer_; }
-    std::string_view Text() { return buffer_.All(); }
-    // The program's own changes: nothing to undo, caret at the start.
-    void SetText(PaneBuffer text);
-    // At the end; the caret stays where it was.
-    void AppendText(std::string_view crlfText);
+    PaneDocument &Document() { return document_; }
+    const PaneDocument &Document() const { return document_; }
 
-    size_t Caret() const { return caret_; }
-    size_t Anchor() const { return anchor_; }
-    void SetSelection(size_t anchor, size_t caret);
-    bool HasSelection() const { return caret_ != anchor_; }
-    size_t SelectionStart() const { return std::min(caret_, anchor_); }
-    size_t SelectionEnd() const { return std::max(caret_, anchor_); }
-    // As the clipboard gets it: LF line breaks.
+    // The selected text as the clipboard gets it: LF line breaks.
     QString SelectedText() const;
     // Bytes as shown, LF line breaks; from `from`, `length` bytes.
-    QString ScreenText(size_t from, size_t length) const;
+    QString ShownText(size_t from, size_t length) const;
 
     bool IsReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value);
 
-    // What typing does: replaces the selection with the text, any line
-    // breaks made CR LF and cut at a NUL.
+    // The user's own text in place of the selection, as typing puts it;
+    // what the pane has no room for is left out, with a beep.
     void InsertPlainText(const QString &text);
-    bool CanUndo() const { return !undo_.empty(); }
-    bool CanRedo() const { return !redo_.empty(); }
     void Undo();
     void Redo();
     void Cut();
@@ -59,8 +47,6 @@ class PaneWidget : public QAbstractScrollArea {
     void Paste();
     void DeleteSelection();
     void SelectAll();
-    // Moves the selected text to the offset, as one step to undo; the moved
-    // text stays selected. A place inside the selection changes nothing.
     void MoveSelectionTo(size_t offset);
     // Owned by the caller.
     QMenu *CreateStandardContextMenu();
@@ -99,14 +85,13 @@ class PaneWidget : public QAbstractScrollArea {
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   private:
-    struct Edit {
-        size_t at;
-        std::string removed;
-        std::string inserted;
-        size_t caretBefore;
-        size_t anchorBefore;
-        bool typed;
-    };
+    // PaneView
+    void TextChanged(const PaneChange &change) override;
+    void SelectionChanged() override;
+
+    bool CanUndo() const { return document_.CanUndo(); }
+    bool CanRedo() const { return document_.CanRedo(); }
+    bool HasSelection() const { return document_.HasSelection(); }
 
     // Layout
     qreal LineHeight() const;
@@ -114,7 +99,6 @@ class PaneWidget : public QAbstractScrollArea {
     size_t FirstLineInView() const;
     QPointF LineOrigin(size_t line) const;
     bool IsLong(size_t line) const;
-    QString LineText(size_t line) const;
     void LayOut(QTextLayout &layout, size_t line, size_t from, size_t to) const;
     qreal TableX(size_t line, size_t offset) const;
     size_t TableOffsetAt(size_t line, qreal x) const;
@@ -122,20 +106,14 @@ class PaneWidget : public QAbstractScrollArea {
     qreal XOf(size_t offset) const;
     size_t OffsetInLineAt(size_t line, qreal x) const;
     qreal LineWidth(size_t line) const;
-    void PaintLine(QPainter &painter, size_t line, QPointF origin, const QRect &area);
+    qreal PaintLine(QPainter &painter, size_t line, QPointF origin, const QRect &area);
     void MeasureGlyphs();
     void UpdateScrollBars();
     void ScheduleUpdate();
     void FlushUpdate();
 
     // Caret
-    size_t NextOffset(size_t offset) const;
-    size_t PreviousOffset(size_t offset) const;
-    size_t NextWord(size_t offset) const;
-    size_t PreviousWord(size_t offset) const;
     size_t LineMove(size_t offset, long lines);
-    bool IsWordByte(size_t offset) const;
-    size_t LineEndWithBreak(size_t line) const;
     void SelectLineAt(size_t offset);
     // Where a held left button has got to: by characters, words or lines,
     // as the selection was started.
@@ -154,19 +132,17 @@ class PaneWidget : public QAbstractScrollArea {
     bool MoveKey(QKeyEvent *event);
     bool EditKey(QKeyEvent *event);
     bool IsOverridden(QKeyEvent *event) const;
-    void Replace(size_t from, size_t to, std::string bytes, bool typed);
-    void Apply(size_t at, size_t removeLength, std::string_view insert);
-    void ForgetHistory();
-    static std::string ToPaneBytes(const QString &text);
+    void Erase(size_t from, size_t to);
+    void Typed(const std::string &bytes);
     // Megabytes of text would be read again faster than sent: changes
     // larger than this are not told to screen readers as text.
     static constexpr size_t kToldAtMost = 1 << 20;
-    void NotifyTextChange(size_t at, const std::string &removed, const std::string &inserted);
+    void TellScreenReaders(size_t at, const QString &removed, const QString &inserted);
+    void TellAppended();
 
-    PaneBuffer buffer_;
-    size_t caret_ = 0;
-    size_t anchor_ = 0;
+    PaneDocument document_;
     qreal wantedX_ = -1; // the column up and down keep, while they keep it
+    bool keepingColumn_ = false;
     bool readOnly_ = false;
     bool caretShown_ = false;
     bool selectingWords_ = false;
@@ -184,9 +160,6 @@ class PaneWidget : public QAbstractScrollArea {
     QBasicTimer autoScroll_;
     QPointF selectionPoint_;
     QBasicTimer blink_;
-    std::vector<Edit> undo_;
-    std::vector<Edit> redo_;
-    bool mayJoinTyping_ = false;
     QString preedit_;
     // Widths of the 256 bytes' characters, for lines too long to lay out.
     std::array<qreal, 256> advance_{};

@@ -12,4 +12,12 @@
 // byte at the same index as the screen's unit.
 QString ToScreen(const AnsiString &text);
 QString ToScreen(std::string_view bytes);
+// The same, added to the end of `text`.
+void AppendToScreen(QString &text, std::string_view bytes);
 AnsiString FromScreen(const QString &text);
+
+// What the user types, pastes or drops, as bytes: a character the code
+// page lacks becomes one '?' (a surrogate pair is one character), and the
+// line and paragraph separators become line feeds. The pane then makes
+// every line break CR LF and stops at a NUL, as for any text it takes.
+std::string TypedBytes(const QString &text);

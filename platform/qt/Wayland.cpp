@@ -2,7 +2,6 @@
 
 #include "platform/qt/Wayland.h"
 
-#include "platform/TForm.h"
 #include "platform/qt/FormWidget.h"
 
 #include <QApplication>
@@ -28,7 +27,7 @@ QWidget *DialogOwner() {
         return active;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         auto *form = dynamic_cast<FormWidget *>(window);
-        if (form && form->isVisible() && form->Form()->Host().IsMainForm(form->Form()))
+        if (form && form->isVisible() && form->IsMainWindow)
             return form;
     }
     return nullptr;

@@ -181,11 +181,20 @@ INSTANTIATE_TEST_SUITE_P(
                   }(),
                   "nested too deeply"}));
 
+struct Fault {
+    int line;
+    std::string what;
+};
+
 struct CheckCase {
     const char *what;
     std::string layout;
-    std::vector<std::string> faults; // whole messages, in the layout's order
+    std::vector<Fault> faults; // in the layout's order
 };
+
+std::string AtLine(int line, const std::string &what) {
+    return "TSAMPLE: Error reading form, line " + std::to_string(line) + ": " + what;
+}
 
 void PrintTo(const CheckCase &c, std::ostream *out) {
     *out << c.what;
@@ -194,18 +203,20 @@ void PrintTo(const CheckCase &c, std::ostream *out) {
 class LayoutCheck : public Layout, public ::testing::WithParamInterface<CheckCase> {};
 
 // The check finds every name that does not resolve, where building stops at
-// the first, and words each as building does.
+// the first, and words each as building does: its line and fault apart, for
+// the build's check to name the file's line, and the whole message.
 TEST_P(LayoutCheck, FindsEveryFaultThatBuildingStopsAtTheFirstOf) {
     const FormObject layout = ParseForm(GetParam().layout, "TSAMPLE");
     const std::vector<EReadError> found = CheckForm(TSample::Published(), layout, "TSAMPLE");
-    std::vector<std::string> messages;
-    for (const EReadError &fault : found) {
-        messages.push_back(fault.Message.Bytes());
-        EXPECT_EQ(fault.Message.Bytes(), "TSAMPLE: Error reading form, line " +
-                                             std::to_string(fault.Line) + ": " + fault.Fault);
+    const std::vector<Fault> &faults = GetParam().faults;
+    ASSERT_EQ(found.size(), faults.size());
+    for (size_t i = 0; i < faults.size(); ++i) {
+        SCOPED_TRACE(faults[i].what);
+        EXPECT_EQ(found[i].Line, faults[i].line);
+        EXPECT_EQ(found[i].Fault, faults[i].what);
+        EXPECT_EQ(found[i].Message.Bytes(), AtLine(faults[i].line, faults[i].what));
     }
-    EXPECT_EQ(messages, GetParam().faults);
-    if (GetParam().faults.empty()) {
+    if (faults.empty()) {
         EXPECT_NO_THROW(form.Read(GetParam().layout));
         return;
     }
@@ -213,12 +224,8 @@ TEST_P(LayoutCheck, FindsEveryFaultThatBuildingStopsAtTheFirstOf) {
         form.Read(GetParam().layout);
         FAIL() << "building went through";
     } catch (const EReadError &e) {
-        EXPECT_EQ(e.Message.Bytes(), GetParam().faults.front());
+        EXPECT_EQ(e.Message.Bytes(), AtLine(faults.front().line, faults.front().what));
     }
-}
-
-std::string AtLine(int line, const std::string &what) {
-    return "TSAMPLE: Error reading form, line " + std::to_string(line) + ": " + what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -240,24 +247,24 @@ INSTANTIATE_TEST_SUITE_P(
                                 "    OnClick = Button1Clik\n"   // 13
                                 "  end\n"                       // 14
                                 "end\n",
-                                {AtLine(2, "property Colour of TSample does not exist"),
-                                 AtLine(3, "TSample has no handler FormActivate"),
-                                 AtLine(4, "class TWidget not found"),
-                                 AtLine(4, "TSample has no field Thing1"),
-                                 AtLine(5, "TSample has no field Inner1"),
-                                 AtLine(8, "field Button1 is not a TEdit"),
-                                 AtLine(9, "Edit1 is inside a component that holds no controls"),
-                                 AtLine(12, "a component named Button1 already exists"),
-                                 AtLine(13, "TSample has no handler Button1Clik")}},
+                                {{2, "property Colour of TSample does not exist"},
+                                 {3, "TSample has no handler FormActivate"},
+                                 {4, "class TWidget not found"},
+                                 {4, "TSample has no field Thing1"},
+                                 {5, "TSample has no field Inner1"},
+                                 {8, "field Button1 is not a TEdit"},
+                                 {9, "Edit1 is inside a component that holds no controls"},
+                                 {12, "a component named Button1 already exists"},
+                                 {13, "TSample has no handler Button1Clik"}}},
                       CheckCase{"a handler given as a number",
                                 With("  OnActivate = 5\n"),
-                                {AtLine(2, "expected a name")}},
+                                {{2, "expected a name"}}},
                       CheckCase{"a field the layout lacks",
                                 "object Sample1: TSample\n  object Button1: TButton\n  end\nend\n",
-                                {AtLine(1, "the layout has no Edit1")}},
+                                {{1, "the layout has no Edit1"}}},
                       CheckCase{"another window class",
                                 "object Sample1: TOther\n  Colour = 1\nend\n",
-                                {AtLine(1, "the layout is of TOther, not of TSample")}}));
+                                {{1, "the layout is of TOther, not of TSample"}}}));
 
 // The check tells whether a field takes a class with no component made;
 // building casts the component it made. Both must agree for every class.

@@ -63,11 +63,11 @@ TEST_F(Pane, FailsBeyondItsCapacityAndKeepsItsText) {
 
 TEST_F(Pane, SettingTheTextItHoldsChangesNothing) {
     memo.Lines->Text = AnsiString("one\r\ntwo");
-    auto *editor = static_cast<PaneWidget *>(memo.Widget());
-    editor->SetSelection(3, 3);
+    PaneDocument &editor = static_cast<PaneWidget *>(memo.Widget())->Document();
+    editor.SetSelection(3, 3);
     memo.SetMaxCapacity(2); // would fail if the text were taken again
     memo.Lines->Text = AnsiString("one\ntwo");
-    EXPECT_EQ(editor->Caret(), 3u);
+    EXPECT_EQ(editor.Caret(), 3u);
 }
 
 TEST_F(Pane, TypedLinesReadWithCrLf) {

@@ -7,6 +7,7 @@
 #include "TestApplication.h"
 #include "platform/TForm.h"
 #include "platform/controls/TMemo.h"
+#include "platform/text/Cp1250.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -40,9 +41,9 @@ class PaneEditor : public ::testing::Test {
     }
     void Set(const std::string &text, size_t anchor, size_t caret) {
         memo.Lines->Text = AnsiString(text);
-        pane->SetSelection(anchor, caret);
+        doc.SetSelection(anchor, caret);
     }
-    std::string Text() { return std::string(pane->Text()); }
+    std::string Text() { return doc.Slice(0, doc.Size()); }
     // Key by key, as a keyboard that writes these characters sends them.
     void Type(const QString &text) {
         for (const QChar ch : text) {
@@ -55,6 +56,7 @@ class PaneEditor : public ::testing::Test {
     TForm form{nullptr};
     TMemo memo{&form};
     PaneWidget *pane = static_cast<PaneWidget *>(memo.Widget());
+    PaneDocument &doc = pane->Document();
 };
 
 struct Step {
@@ -84,8 +86,8 @@ TEST_P(PaneKeys, EditAndMove) {
             QTest::keyClick(pane, step.key, step.modifiers);
     }
     EXPECT_EQ(Text(), c.after);
-    EXPECT_EQ(pane->Anchor(), c.anchorAfter);
-    EXPECT_EQ(pane->Caret(), c.caretAfter);
+    EXPECT_EQ(doc.Anchor(), c.anchorAfter);
+    EXPECT_EQ(doc.Caret(), c.caretAfter);
 }
 
 constexpr auto Shift = Qt::ShiftModifier;
@@ -139,17 +141,22 @@ TEST_F(PaneEditor, PageKeysMoveAPageOfLines) {
     for (int i = 0; i < 100; ++i)
         text += "line\r\n";
     Set(text, 0, 0);
+    // A page is the lines shown whole, with a pixel to spare below: the
+    // caret goes to the first line that was not.
+    size_t firstCut = 0;
+    while (pane->CharacterRect(doc.LineStart(firstCut)).bottom() <= pane->viewport()->height() - 1)
+        ++firstCut;
+    ASSERT_GT(firstCut, 1u);
     QTest::keyClick(pane, Qt::Key_PageDown);
-    const size_t line = pane->Buffer().LineOf(pane->Caret());
-    EXPECT_GT(line, 3u);
-    EXPECT_LT(line, 100u);
+    const size_t line = doc.LineOf(doc.Caret());
+    EXPECT_EQ(line, firstCut);
     EXPECT_EQ(pane->verticalScrollBar()->value(), static_cast<int>(line));
     QTest::keyClick(pane, Qt::Key_PageDown, Shift);
-    EXPECT_EQ(pane->Buffer().LineOf(pane->Caret()), 2 * line);
-    EXPECT_EQ(pane->Anchor(), pane->Buffer().LineStart(line));
+    EXPECT_EQ(doc.LineOf(doc.Caret()), 2 * line);
+    EXPECT_EQ(doc.Anchor(), doc.LineStart(line));
     QTest::keyClick(pane, Qt::Key_PageUp);
     QTest::keyClick(pane, Qt::Key_PageUp);
-    EXPECT_EQ(pane->Caret(), 0u);
+    EXPECT_EQ(doc.Caret(), 0u);
     EXPECT_EQ(Text(), text);
 }
 
@@ -162,17 +169,17 @@ TEST_F(PaneEditor, TypingIsUndoneAsOneAndRedoneWithEitherKey) {
     EXPECT_EQ(Text(), "start abc");
     QTest::keyClick(pane, Qt::Key_Z, Ctrl);
     EXPECT_EQ(Text(), "start");
-    EXPECT_EQ(pane->Caret(), 5u);
+    EXPECT_EQ(doc.Caret(), 5u);
     QTest::keyClick(pane, Qt::Key_Y, Ctrl);
     EXPECT_EQ(Text(), "start abc");
     QTest::keyClick(pane, Qt::Key_Z, Ctrl | Shift);
     EXPECT_EQ(Text(), "start ab");
-    EXPECT_FALSE(pane->CanRedo());
+    EXPECT_FALSE(doc.CanRedo());
     // A new edit after undoing leaves nothing to redo.
     QTest::keyClick(pane, Qt::Key_Z, Ctrl);
     QTest::keyClicks(pane, "!");
     EXPECT_EQ(Text(), "start abc!");
-    EXPECT_FALSE(pane->CanRedo());
+    EXPECT_FALSE(doc.CanRedo());
 }
 
 TEST_F(PaneEditor, UndoRestoresDeletedSelectionAndTheProgramsTextClearsHistory) {
@@ -181,11 +188,11 @@ TEST_F(PaneEditor, UndoRestoresDeletedSelectionAndTheProgramsTextClearsHistory) 
     EXPECT_EQ(Text(), "onwo");
     QTest::keyClick(pane, Qt::Key_Z, Ctrl);
     EXPECT_EQ(Text(), "one\r\ntwo");
-    EXPECT_EQ(pane->Anchor(), 2u);
-    EXPECT_EQ(pane->Caret(), 6u);
+    EXPECT_EQ(doc.Anchor(), 2u);
+    EXPECT_EQ(doc.Caret(), 6u);
     QTest::keyClicks(pane, "x");
     memo.Lines->AppendText("more\r\n");
-    EXPECT_FALSE(pane->CanUndo());
+    EXPECT_FALSE(doc.CanUndo());
     QTest::keyClick(pane, Qt::Key_Z, Ctrl);
     EXPECT_EQ(Text(), "onxwomore\r\n") << "the program's append is not undone";
 }
@@ -335,7 +342,7 @@ TEST_F(PaneEditor, KeyboardOpensTheMenuUnderTheCaret) {
     EXPECT_EQ(menuAfter([this] { QTest::keyClick(pane, Qt::Key_F10); }), QPoint(-1, -1))
         << "F10 alone";
     EXPECT_EQ(Text(), "one\r\ntwo three\r\nfour");
-    EXPECT_EQ(pane->Caret(), 9u);
+    EXPECT_EQ(pane->Document().Caret(), 9u);
 }
 
 TEST_F(PaneEditor, ReadOnlyPaneMovesButDoesNotChange) {
@@ -345,7 +352,7 @@ TEST_F(PaneEditor, ReadOnlyPaneMovesButDoesNotChange) {
     QTest::keyClick(pane, Qt::Key_Delete);
     QTest::keyClick(pane, Qt::Key_End, Shift);
     EXPECT_EQ(Text(), "ab\r\ncd");
-    EXPECT_EQ(pane->Caret(), 2u);
+    EXPECT_EQ(doc.Caret(), 2u);
 }
 
 TEST_F(PaneEditor, InputMethodCommitsAndReportsTheLine) {
@@ -373,7 +380,7 @@ TEST_F(PaneEditor, MouseSetsCaretSelectsWordsAndDrags) {
     QWidget *view = pane->viewport();
     const QPoint inTwo = pane->CharacterRect(5).topLeft().toPoint() + QPoint(1, 2);
     QTest::mouseClick(view, Qt::LeftButton, {}, inTwo);
-    EXPECT_EQ(pane->Caret(), 5u);
+    EXPECT_EQ(doc.Caret(), 5u);
     QTest::mouseDClick(view, Qt::LeftButton, {}, inTwo);
     EXPECT_EQ(pane->SelectedText().toStdString(), "two");
     const QPoint start = pane->CharacterRect(1).topLeft().toPoint() + QPoint(1, 2);
@@ -417,8 +424,8 @@ TEST_F(PaneEditor, TripleClickSelectsTheLineWithItsBreakAndDragsByLines) {
     const ulong late = 2000 + static_cast<ulong>(QApplication::doubleClickInterval());
     send(QEvent::MouseButtonPress, inTwo, late);
     send(QEvent::MouseButtonRelease, inTwo, late + 10);
-    EXPECT_FALSE(pane->HasSelection());
-    EXPECT_EQ(pane->Caret(), 5u);
+    EXPECT_FALSE(doc.HasSelection());
+    EXPECT_EQ(doc.Caret(), 5u);
 }
 
 // Held past the bottom edge, a selection goes on growing and the view
@@ -440,8 +447,8 @@ TEST_F(PaneEditor, SelectionDraggedPastTheEdgeKeepsScrolling) {
     const int released = pane->verticalScrollBar()->value();
     QTest::qWait(200);
     EXPECT_EQ(pane->verticalScrollBar()->value(), released);
-    EXPECT_EQ(pane->SelectionStart(), 0u);
-    EXPECT_GT(pane->SelectionEnd(), pane->Buffer().LineStart(static_cast<size_t>(released)));
+    EXPECT_EQ(doc.SelectionStart(), 0u);
+    EXPECT_GT(doc.SelectionEnd(), doc.LineStart(static_cast<size_t>(released)));
 }
 
 // Selected text dragged elsewhere in the pane moves there as one step.
@@ -463,7 +470,7 @@ TEST_F(PaneEditor, SelectionMovesWithinThePaneAsOneStep) {
         const std::string selected = pane->SelectedText().toStdString();
         pane->MoveSelectionTo(row.to);
         EXPECT_EQ(Text(), row.result);
-        EXPECT_EQ(pane->SelectionStart(), row.selectedFrom);
+        EXPECT_EQ(doc.SelectionStart(), row.selectedFrom);
         EXPECT_EQ(pane->SelectedText().toStdString(), selected);
         if (row.result != text) {
             pane->Undo();
@@ -484,7 +491,7 @@ TEST_F(PaneEditor, ClicksFindTheCharacterDrawnThereOnShortAndLongLines) {
         longLine += "Wil\tx ";
     const std::string text = "short W\til line\r\n" + longLine + "\r\nend";
     Set(text, 0, 0);
-    const size_t longStart = pane->Buffer().LineStart(1);
+    const size_t longStart = doc.LineStart(1);
     for (const size_t offset : {size_t{0}, size_t{6}, size_t{7}, size_t{12}, longStart + 1,
                                 longStart + 3, longStart + 4, longStart + 2000, size_t{4}}) {
         SCOPED_TRACE(offset);
@@ -495,11 +502,11 @@ TEST_F(PaneEditor, ClicksFindTheCharacterDrawnThereOnShortAndLongLines) {
         EXPECT_LT(pane->CharacterRect(offset).left(), pane->CharacterRect(offset + 1).left());
     }
     // Typing in the middle of the long line changes only that line.
-    pane->SetSelection(longStart + 2000, longStart + 2000);
+    doc.SetSelection(longStart + 2000, longStart + 2000);
     Type("ab");
     EXPECT_EQ(Text(), text.substr(0, longStart + 2000) + "ab" + text.substr(longStart + 2000));
-    EXPECT_EQ(pane->Buffer().LineLength(1), longLine.size() + 2);
-    EXPECT_EQ(pane->Caret(), longStart + 2002);
+    EXPECT_EQ(doc.LineLength(1), longLine.size() + 2);
+    EXPECT_EQ(doc.Caret(), longStart + 2002);
 }
 
 TEST_F(PaneEditor, DroppedTextGoesInWhereItIsDropped) {
@@ -517,6 +524,39 @@ TEST_F(PaneEditor, DroppedTextGoesInWhereItIsDropped) {
     QDragEnterEvent refused(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(pane->viewport(), &refused);
     EXPECT_FALSE(refused.isAccepted());
+}
+
+// What the user puts in stops at the pane's room, whichever way it comes:
+// a key there does nothing, a paste, a drop or a screen reader's text is cut
+// to what fits, never in the middle of a line break.
+TEST_F(PaneEditor, UsersTextStopsAtThePanesRoom) {
+    Set("abc", 3, 3);
+    memo.SetMaxCapacity(6);
+    Type("de");
+    EXPECT_EQ(Text(), "abcde");
+    Type("f");
+    Type("g");
+    EXPECT_EQ(Text(), "abcdef");
+    QTest::keyClick(pane, Qt::Key_Return);
+    EXPECT_EQ(Text(), "abcdef") << "no room for a line break";
+    QTest::keyClick(pane, Qt::Key_Z, Ctrl);
+    EXPECT_EQ(Text(), "abc") << "the typing that went in is one step";
+    memo.SetMaxCapacity(7);
+    QApplication::clipboard()->setText(QStringLiteral("x\ny"));
+    QTest::keyClick(pane, Qt::Key_V, Ctrl);
+    EXPECT_EQ(Text(), "abcx\r\ny") << "the paste fits whole";
+    memo.SetMaxCapacity(9);
+    QTest::keyClick(pane, Qt::Key_Home, Ctrl);
+    QTest::keyClick(pane, Qt::Key_V, Ctrl);
+    EXPECT_EQ(Text(), "xabcx\r\ny") << "cut before the line break that does not fit";
+    QAccessibleEditableTextInterface *editable =
+        QAccessible::queryAccessibleInterface(pane)->editableTextInterface();
+    editable->insertText(0, QStringLiteral("12"));
+    EXPECT_EQ(Text(), "1xabcx\r\ny") << "a screen reader's text is cut the same way";
+    memo.SetMaxCapacity(100);
+    memo.SetMaxLineBreaks(2);
+    editable->insertText(0, QStringLiteral("2\n3\n4"));
+    EXPECT_EQ(Text(), "2\r\n31xabcx\r\ny") << "as are its line breaks";
 }
 
 TEST_F(PaneEditor, ScreenReadersReadAndEditTheTextWithOneCharacterABreak) {
@@ -537,7 +577,7 @@ TEST_F(PaneEditor, ScreenReadersReadAndEditTheTextWithOneCharacterABreak) {
     EXPECT_EQ(text->textAfterOffset(1, QAccessible::LineBoundary, &start, &end).toStdString(),
               "cd");
     text->setCursorPosition(4);
-    EXPECT_EQ(pane->Caret(), 5u);
+    EXPECT_EQ(doc.Caret(), 5u);
     EXPECT_EQ(text->cursorPosition(), 4);
     text->setSelection(0, 1, 4);
     EXPECT_EQ(pane->SelectedText().toStdString(), "b\nc");
@@ -551,6 +591,24 @@ TEST_F(PaneEditor, ScreenReadersReadAndEditTheTextWithOneCharacterABreak) {
     editable->insertText(3, QStringLiteral("\n!"));
     EXPECT_EQ(Text(), "aXd\r\n!");
     EXPECT_EQ(text->textAtOffset(1, QAccessible::WordBoundary, &start, &end).toStdString(), "aXd");
+}
+
+// The document's words are made of what Unicode calls letters and digits
+// among the code page's characters, and the underscore.
+TEST(PaneWords, AreTheCodePagesLettersDigitsAndUnderscore) {
+    std::string bytes;
+    for (int byte = 1; byte < 256; ++byte)
+        if (byte != '\r' && byte != '\n')
+            bytes += static_cast<char>(byte);
+    PaneStore store;
+    store.Append(bytes);
+    PaneDocument document;
+    document.SetText(std::move(store));
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const QChar ch(cp1250::ToUnicode(static_cast<unsigned char>(bytes[i])));
+        EXPECT_EQ(document.IsWordByte(i), ch.isLetterOrNumber() || ch == QLatin1Char('_'))
+            << static_cast<int>(static_cast<unsigned char>(bytes[i]));
+    }
 }
 
 } // namespace

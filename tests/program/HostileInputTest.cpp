@@ -112,7 +112,6 @@ struct HostileCase {
     // Makes what the open dialog is answered with; the bytes of a regular
     // file go to `bytes`.
     std::function<std::string(TempFolder &, std::string &bytes)> make;
-    bool loads = true; // false: Load says it cannot open the file
     Then then = Then::Stays;
     int paneCapacity = 0;   // of the list pane, when it is to run out
     int paneLineBreaks = 0; // the same for its lines
@@ -162,96 +161,126 @@ class HostileInput : public ProgramWindows, public ::testing::WithParamInterface
             shown += "[" + message.text.Bytes() + "] ";
         return shown;
     }
+    // The user's list is in its pane; a pipe or device that made the
+    // program wait or read for ever stops the run, long after any file of
+    // the case's size is done with.
+    void ChooseTheFile() {
+        chosen = GetParam().make(folder, bytes);
+        Form1->Memo2->Lines->Text = AnsiString(kKept);
+        ::alarm(bytes.size() < (1u << 20) ? 60 : 900);
+    }
+    // Loads the file, which the playlist pane then shows; makes of it what
+    // the case says; converts it, appending to the user's list.
+    void LoadAndConvert() {
+        ChooseTheFile();
+        Load(AnsiString(chosen));
+        ASSERT_TRUE(dialogs.messages.empty()) << Shown();
+        EXPECT_TRUE(SameText(Form1->Memo1->Lines->Text().Bytes(), ExpectedPane(bytes)));
+        ASSERT_TRUE(Form1->Button2->Enabled);
+        const std::filesystem::path path(chosen);
+        switch (GetParam().then) {
+        case Then::Stays:
+            break;
+        case Then::Vanishes:
+            std::filesystem::remove(path);
+            break;
+        case Then::BecomesAPipe:
+        case Then::BecomesAPipeAndLoadIsCancelled:
+            std::filesystem::remove(path);
+            ASSERT_EQ(::mkfifo(chosen.c_str(), 0644), 0);
+            break;
+        case Then::BecomesZeros:
+            std::filesystem::remove(path);
+            std::filesystem::create_symlink("/dev/zero", path);
+            break;
+        }
+        if (GetParam().then == Then::BecomesAPipeAndLoadIsCancelled) {
+            Load(std::nullopt); // counts the file again under the same name
+            ASSERT_TRUE(dialogs.messages.empty()) << Shown();
+            ASSERT_TRUE(Form1->Button2->Enabled);
+        }
+        if (GetParam().paneCapacity > 0)
+            Form1->Memo2->SetMaxCapacity(GetParam().paneCapacity);
+        if (GetParam().paneLineBreaks > 0)
+            Form1->Memo2->SetMaxLineBreaks(GetParam().paneLineBreaks);
+        Form1->Button2->Click();
+        Form3->RadioButton2->Checked = true; // append, so that the old list stays
+        Form3->Button1->Click();
+        ::alarm(0);
+    }
+    // The user's list and the scan of the file, numbered on from it.
+    std::string Whole() const { return kKept + ScannedList(folder, bytes, 2); }
 
     TempFolder folder;
     std::string chosen;
     std::string bytes;
 };
 
-TEST_P(HostileInput, EndsInADefinedStateAndLosesNothing) {
-    const HostileCase &c = GetParam();
-    chosen = c.make(folder, bytes);
-    Form1->Memo2->Lines->Text = AnsiString(kKept);
-    // A pipe or device that made the program wait or read for ever stops
-    // the run here, long after any file of this size is done with.
-    ::alarm(bytes.size() < (1u << 20) ? 60 : 900);
+// A file that is no regular one is not loaded: the program says so and
+// has nothing to convert.
+class RefusedFile : public HostileInput {};
 
+TEST_P(RefusedFile, IsNotLoadedAndTheListStays) {
+    ChooseTheFile();
     Load(AnsiString(chosen));
-    if (!c.loads) {
-        ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].text, AnsiString(CannotOpen()));
-        EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString());
-        EXPECT_FALSE(Form1->Button2->Enabled); // nothing to convert
-        EXPECT_FALSE(Form1->Button3->Enabled);
-        EXPECT_EQ(List(), kKept);
-        ::alarm(0);
-        return;
-    }
-    ASSERT_TRUE(dialogs.messages.empty()) << Shown();
-    EXPECT_TRUE(SameText(Form1->Memo1->Lines->Text().Bytes(), ExpectedPane(bytes)));
-    ASSERT_TRUE(Form1->Button2->Enabled);
-
-    const std::filesystem::path path(chosen);
-    switch (c.then) {
-    case Then::Stays:
-        break;
-    case Then::Vanishes:
-        std::filesystem::remove(path);
-        break;
-    case Then::BecomesAPipe:
-    case Then::BecomesAPipeAndLoadIsCancelled:
-        std::filesystem::remove(path);
-        ASSERT_EQ(::mkfifo(chosen.c_str(), 0644), 0);
-        break;
-    case Then::BecomesZeros:
-        std::filesystem::remove(path);
-        std::filesystem::create_symlink("/dev/zero", path);
-        break;
-    }
-    if (c.then == Then::BecomesAPipeAndLoadIsCancelled) {
-        Load(std::nullopt); // counts the file again under the same name
-        ASSERT_TRUE(dialogs.messages.empty()) << Shown();
-        ASSERT_TRUE(Form1->Button2->Enabled);
-    }
-    if (c.paneCapacity > 0)
-        Form1->Memo2->SetMaxCapacity(c.paneCapacity);
-    if (c.paneLineBreaks > 0)
-        Form1->Memo2->SetMaxLineBreaks(c.paneLineBreaks);
-
-    Form1->Button2->Click();
-    Form3->RadioButton2->Checked = true; // append, so that the old list stays
-    Form3->Button1->Click();
     ::alarm(0);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << Shown();
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString(CannotOpen()));
+    EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString());
+    EXPECT_FALSE(Form1->Button2->Enabled);
+    EXPECT_FALSE(Form1->Button3->Enabled);
+    EXPECT_EQ(List(), kKept);
+}
 
-    const std::string whole = kKept + ScannedList(folder, bytes, 2);
-    if (c.then != Then::Stays) {
-        ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].text, AnsiString(CannotOpen()));
-        EXPECT_EQ(List(), kKept);
-        EXPECT_FALSE(Form1->Button3->Enabled);
-        EXPECT_TRUE(Form3->Visible); // the options stay open to try again
-    } else if (c.paneCapacity > 0 || c.paneLineBreaks > 0) {
-        ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].text, AnsiString("Text exceeds memo capacity."));
-        const std::string list = List();
-        EXPECT_EQ(whole.compare(0, list.size(), list), 0) << "not the start of the list";
-        if (c.paneCapacity > 0) {
-            EXPECT_LE(list.size(), static_cast<size_t>(c.paneCapacity));
-            EXPECT_GT(list.size() + 16, static_cast<size_t>(c.paneCapacity)); // stopped at the edge
-        }
-        if (c.paneLineBreaks > 0) {
-            EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), c.paneLineBreaks);
-        }
-        EXPECT_FALSE(Form3->Visible);
-    } else {
-        ASSERT_EQ(dialogs.messages.size(), 1u) << Shown();
-        EXPECT_EQ(dialogs.messages[0].text, kEndMessage);
-        EXPECT_TRUE(SameText(List(), whole));
-        EXPECT_TRUE(Form1->Button3->Enabled);
-        EXPECT_FALSE(Form3->Visible);
-    }
-    // The playlist stays shown.
+// Whatever a playlist holds, the list gets what the scan makes of it.
+class ConvertedFile : public HostileInput {};
+
+TEST_P(ConvertedFile, ListGetsWhatTheScanMakesOfIt) {
+    LoadAndConvert();
+    ASSERT_EQ(dialogs.messages.size(), 1u) << Shown();
+    EXPECT_EQ(dialogs.messages[0].text, kEndMessage);
+    EXPECT_TRUE(SameText(List(), Whole()));
+    EXPECT_TRUE(Form1->Button3->Enabled);
+    EXPECT_FALSE(Form3->Visible);
     EXPECT_TRUE(SameText(Form1->Memo1->Lines->Text().Bytes(), ExpectedPane(bytes)));
+}
+
+// A playlist gone, or turned into a pipe or a device, by the time of
+// Convert: the program says it cannot open it, the list stays as it was
+// and the options stay open to try again.
+class FileGoneByConvert : public HostileInput {};
+
+TEST_P(FileGoneByConvert, ListStaysAndTheOptionsStayOpen) {
+    LoadAndConvert();
+    ASSERT_EQ(dialogs.messages.size(), 1u) << Shown();
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString(CannotOpen()));
+    EXPECT_EQ(List(), kKept);
+    EXPECT_FALSE(Form1->Button3->Enabled);
+    EXPECT_TRUE(Form3->Visible);
+    EXPECT_TRUE(SameText(Form1->Memo1->Lines->Text().Bytes(), ExpectedPane(bytes)));
+}
+
+// A list pane that runs out of room stops the conversion at its edge,
+// with the start of the list in it.
+class ListPaneFillsUp : public HostileInput {};
+
+TEST_P(ListPaneFillsUp, StopsAtTheEdgeWithTheStartOfTheList) {
+    LoadAndConvert();
+    ASSERT_EQ(dialogs.messages.size(), 1u) << Shown();
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Text exceeds memo capacity."));
+    const std::string list = List();
+    EXPECT_EQ(Whole().compare(0, list.size(), list), 0) << "not the start of the list";
+    if (GetParam().paneCapacity > 0) {
+        EXPECT_LE(list.size(), static_cast<size_t>(GetParam().paneCapacity));
+        // Stopped at the edge: the next piece, at most a number, ". " or
+        // a short name, would not have fitted.
+        EXPECT_GT(list.size() + 16, static_cast<size_t>(GetParam().paneCapacity));
+    }
+    if (GetParam().paneLineBreaks > 0) {
+        EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), GetParam().paneLineBreaks);
+    }
+    EXPECT_FALSE(Form1->Button3->Enabled);
+    EXPECT_FALSE(Form3->Visible);
 }
 
 std::string SpecialFile(TempFolder &folder, const char *kind) {
@@ -265,39 +294,51 @@ std::string SpecialFile(TempFolder &folder, const char *kind) {
     return path;
 }
 
+std::function<std::string(TempFolder &, std::string &)> Special(const char *kind) {
+    return [kind](TempFolder &folder, std::string &) { return SpecialFile(folder, kind); };
+}
+
+std::string Named(const ::testing::TestParamInfo<HostileCase> &row) {
+    return row.param.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedFile,
+                         ::testing::Values(HostileCase{"a_folder", Special("folder")},
+                                           HostileCase{"a_pipe_with_no_writer", Special("pipe")},
+                                           HostileCase{"a_device_that_never_ends",
+                                                       Special("/dev/zero")},
+                                           HostileCase{"an_empty_device", Special("/dev/null")}),
+                         Named);
+
 INSTANTIATE_TEST_SUITE_P(
-    Files, HostileInput,
+    Files, ConvertedFile,
     ::testing::Values(
         HostileCase{"empty", Playlist("")}, HostileCase{"one_character", Playlist("\\")},
         HostileCase{"random_bytes", Playlist([] { return RandomBytes(1 << 16); })},
         HostileCase{"one_20_MB_line", Playlist([] {
                         return "C:\\Muzyka\\" + std::string(20 << 20, '\xB9') + ".mp3";
                     })},
-        HostileCase{"two_million_entries", Playlist([] { return ManyEntries(2000000); })},
-        HostileCase{"a_folder",
-                    [](TempFolder &folder, std::string &) { return SpecialFile(folder, "folder"); },
-                    false},
-        HostileCase{"a_pipe_with_no_writer",
-                    [](TempFolder &folder, std::string &) { return SpecialFile(folder, "pipe"); },
-                    false},
-        HostileCase{
-            "a_device_that_never_ends",
-            [](TempFolder &folder, std::string &) { return SpecialFile(folder, "/dev/zero"); },
-            false},
-        HostileCase{
-            "an_empty_device",
-            [](TempFolder &folder, std::string &) { return SpecialFile(folder, "/dev/null"); },
-            false},
-        HostileCase{"gone_before_convert", Playlist("C:\\a.mp3\n"), true, Then::Vanishes},
-        HostileCase{"a_pipe_by_convert", Playlist("C:\\a.mp3\n"), true, Then::BecomesAPipe},
-        HostileCase{"a_pipe_then_load_cancelled", Playlist("C:\\a.mp3\n"), true,
-                    Then::BecomesAPipeAndLoadIsCancelled},
-        HostileCase{"endless_zeros_by_convert", Playlist("C:\\a.mp3\n"), true, Then::BecomesZeros},
-        HostileCase{"list_pane_fills_part_way", Playlist([] { return ManyEntries(1000); }), true,
-                    Then::Stays, static_cast<int>(kKept.size()) + 5000},
-        HostileCase{"list_pane_runs_out_of_lines", Playlist([] { return ManyEntries(1000); }), true,
-                    Then::Stays, 0, 500}),
-    [](const ::testing::TestParamInfo<HostileCase> &row) { return std::string(row.param.what); });
+        HostileCase{"two_million_entries", Playlist([] { return ManyEntries(2000000); })}),
+    Named);
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileGoneByConvert,
+    ::testing::Values(HostileCase{"gone_before_convert", Playlist("C:\\a.mp3\n"), Then::Vanishes},
+                      HostileCase{"a_pipe_by_convert", Playlist("C:\\a.mp3\n"), Then::BecomesAPipe},
+                      HostileCase{"a_pipe_then_load_cancelled", Playlist("C:\\a.mp3\n"),
+                                  Then::BecomesAPipeAndLoadIsCancelled},
+                      HostileCase{"endless_zeros_by_convert", Playlist("C:\\a.mp3\n"),
+                                  Then::BecomesZeros}),
+    Named);
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ListPaneFillsUp,
+    ::testing::Values(HostileCase{"list_pane_fills_part_way",
+                                  Playlist([] { return ManyEntries(1000); }), Then::Stays,
+                                  static_cast<int>(kKept.size()) + 5000},
+                      HostileCase{"list_pane_runs_out_of_lines",
+                                  Playlist([] { return ManyEntries(1000); }), Then::Stays, 0, 500}),
+    Named);
 
 // Appends entries to a playlist from a thread of its own, as another
 // program would, until it is stopped or has written 64 MiB; while the test

@@ -296,7 +296,7 @@ TEST_F(Load, FileReplacesTextStillWaitingToBeAppended) {
     Form1->Memo1->Lines->LoadFromFile(AnsiString(Playlist(std::string("ab\0cd", 5))));
     EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString("ab"));
     auto *pane = static_cast<PaneWidget *>(Form1->Memo1->Widget());
-    EXPECT_EQ(pane->ScreenText(0, pane->Buffer().Size()).toStdString(), "ab");
+    EXPECT_EQ(pane->ShownText(0, pane->Document().Size()).toStdString(), "ab");
 }
 
 // However short its lines, a pane holds no more line breaks than it has

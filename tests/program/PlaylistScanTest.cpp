@@ -24,6 +24,8 @@ struct ScanCase {
     std::string playlist;
     Pieces appends;
     std::string staged;
+    // How many pieces were in the list each time the field was emptied.
+    std::vector<size_t> emptiedAfter;
     int start = 1;
     bool lineBreakFirst = false;
     int step = 0;
@@ -55,7 +57,7 @@ TEST_P(Scan, AppendsNumberedNamesStagesTheirCharactersAndCountsReads) {
     Run(c.playlist, c.lineBreakFirst, c.step);
     EXPECT_EQ(sink.appends, c.appends);
     EXPECT_EQ(sink.staged, c.staged);
-    EXPECT_EQ(sink.emptied, c.appends.size() / 4); // once after each line
+    EXPECT_EQ(sink.emptiedAfter, c.emptiedAfter);
     EXPECT_EQ(sink.advances, c.advances);
     EXPECT_EQ(values.TickCounter, c.ticksLeft);
 }
@@ -68,17 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
                              "C:\\Music\\Artist - Title.mp3\r\n",
                  .appends = {"1", ". ", "Artist - Title", "\n"},
                  .staged = "MusicArtist - Title",
+                 .emptiedAfter = {4},
                  .ticksLeft = 61},
         ScanCase{.what = "numbers run past the largest",
                  .playlist = "C:\\a.mp3\nC:\\b.mp3\n",
                  .appends = {"2147483647", ". ", "a", "\n", "-2147483648", ". ", "b", "\n"},
                  .staged = "ab",
+                 .emptiedAfter = {4, 8},
                  .start = 2147483647,
                  .ticksLeft = 15},
         ScanCase{.what = "line break first",
                  .playlist = "C:\\a.mp3\nC:\\b.mp3\n",
                  .appends = {"\n", "7", ". ", "a", "\n", "8", ". ", "b", "\n"},
                  .staged = "ab",
+                 .emptiedAfter = {5, 9},
                  .start = 7,
                  .lineBreakFirst = true,
                  .ticksLeft = 15},
@@ -86,46 +91,58 @@ INSTANTIATE_TEST_SUITE_P(
                  .playlist = "C:\\Music\\Song",
                  .appends = {},
                  .staged = "MusicSong",
+                 .emptiedAfter = {},
                  .lineBreakFirst = true,
                  .ticksLeft = 12},
         ScanCase{.what = "dotted folder",
                  .playlist = "C:\\My.Music\\Song.mp3",
                  .appends = {"1", ". ", "My", "\n", "2", ". ", "Song", "\n"},
                  .staged = "MySong",
+                 .emptiedAfter = {4, 8},
                  .ticksLeft = 17},
         ScanCase{.what = "NUL staged and left out",
                  .playlist = std::string("C:\\So\0ng.mp3", 12),
                  .appends = {"1", ". ", "Song", "\n"},
                  .staged = std::string("So\0ng", 5),
+                 .emptiedAfter = {4},
                  .ticksLeft = 10},
         ScanCase{.what = "name over a line",
                  .playlist = "C:\\Music\\Song\n#EXTINF:215,Mr. X\nC:\\Music\\Next.mp3",
                  .appends = {"1", ". ", "Song\n#EXTINF:215,Mr", "\n", "2", ". ", "Next", "\n"},
                  .staged = "MusicSong\n#EXTINF:215,MrMusicNext",
+                 .emptiedAfter = {4, 8},
                  .ticksLeft = 46},
         ScanCase{.what = "empty name",
                  .playlist = "C:\\.mp3",
                  .appends = {"1", ". ", "", "\n"},
                  .staged = "",
+                 .emptiedAfter = {4},
                  .ticksLeft = 5},
         ScanCase{.what = "first character never examined",
                  .playlist = "\\a.mp3",
                  .appends = {},
                  .staged = "",
+                 .emptiedAfter = {},
                  .ticksLeft = 5},
         ScanCase{.what = "Ctrl-Z ends it",
                  .playlist = "C:\\a.mp3\r\n\x1A"
                              "C:\\b.mp3",
                  .appends = {"1", ". ", "a", "\n"},
                  .staged = "a",
+                 .emptiedAfter = {4},
                  .ticksLeft = 7},
-        ScanCase{.what = "empty", .playlist = "", .appends = {}, .staged = ""},
-        ScanCase{.what = "one character", .playlist = "\\", .appends = {}, .staged = ""},
+        ScanCase{.what = "empty", .playlist = "", .appends = {}, .staged = "", .emptiedAfter = {}},
+        ScanCase{.what = "one character",
+                 .playlist = "\\",
+                 .appends = {},
+                 .staged = "",
+                 .emptiedAfter = {}},
         // "x\ab.c": a, b, the dot and the read that finds the end are counted.
         ScanCase{.what = "bar every second read",
                  .playlist = "x\\ab.c",
                  .appends = {"1", ". ", "ab", "\n"},
                  .staged = "ab",
+                 .emptiedAfter = {4},
                  .step = 2,
                  .advances = 2,
                  .ticksLeft = 0},
@@ -133,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .playlist = "x\\ab.c",
                  .appends = {"1", ". ", "ab", "\n"},
                  .staged = "ab",
+                 .emptiedAfter = {4},
                  .step = 3,
                  .advances = 1,
                  .ticksLeft = 1},
@@ -140,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .playlist = "C:\\" + std::string(296, 'n') + ".",
                  .appends = {"1", ". ", std::string(296, 'n'), "\n"},
                  .staged = std::string(296, 'n'),
+                 .emptiedAfter = {4},
                  .step = 6,
                  .advances = 298 / 6,
                  .ticksLeft = 298 % 6}));

@@ -26,12 +26,16 @@ class RecordingSink : public ScanSink {
             if (ch != '\0')
                 name += AnsiString(ch);
     }
-    void EmptyStage() override { ++emptied; }
+    void EmptyStage() override {
+        ++emptied;
+        emptiedAfter.push_back(appends.size());
+    }
     void AdvanceBar() override { ++advances; }
 
     std::vector<std::string> appends;
     std::string staged;
     std::uint64_t emptied = 0;
+    std::vector<size_t> emptiedAfter; // how many pieces the list held each time
     std::uint64_t advances = 0;
     size_t capacity = SIZE_MAX;
 };

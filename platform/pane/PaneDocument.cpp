@@ -1,0 +1,601 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "platform/pane/PaneDocument.h"
+
+#include "platform/pane/PaneInput.h"
+
+#include <cstring>
+
+namespace {
+
+// Letters, digits and the underscore among the 256 bytes of Windows-1250,
+// one bit a byte, as Unicode classes their characters.
+constexpr uint32_t kWordBytes[8] = {0x00000000, 0x03ff0000, 0x87fffffe, 0x07fffffe,
+                                    0xf400f400, 0xd628842a, 0xff7fffff, 0x7f7fffff};
+
+// The history may always keep this much, however small the capacity.
+constexpr size_t kAlwaysKept = 64 << 20;
+
+constexpr uint32_t kNone = UINT32_MAX;
+
+// What a run of text holds of lines: its bytes and line feeds, the bytes
+// before its first line feed and after its last, and the longest run
+// between two of its line feeds with the line feed that starts it. Runs
+// side by side make one, so the text's longest line comes from its pieces.
+struct Lines {
+    size_t bytes = 0;
+    size_t feeds = 0;
+    size_t head = 0;
+    size_t tail = 0;
+    size_t inner = 0;
+    size_t innerFeed = SIZE_MAX;
+
+    void TakeInner(size_t length, size_t feed) {
+        if (innerFeed == SIZE_MAX || length > inner) {
+            inner = length;
+            innerFeed = feed;
+        }
+    }
+};
+
+Lines JoinLines(const Lines &left, const Lines &right) {
+    if (left.bytes == 0)
+        return right;
+    if (right.bytes == 0)
+        return left;
+    Lines both;
+    both.bytes = left.bytes + right.bytes;
+    both.feeds = left.feeds + right.feeds;
+    both.head = left.feeds > 0 ? left.head : left.bytes + right.head;
+    both.tail = right.feeds > 0 ? right.tail : left.tail + right.bytes;
+    if (left.innerFeed != SIZE_MAX)
+        both.TakeInner(left.inner, left.innerFeed);
+    if (left.feeds > 0 && right.feeds > 0)
+        both.TakeInner(left.tail + right.head, left.feeds - 1);
+    if (right.innerFeed != SIZE_MAX)
+        both.TakeInner(right.inner, right.innerFeed + left.feeds);
+    return both;
+}
+
+Lines LinesOf(const PaneStore &store, const PanePiece &piece) {
+    Lines lines;
+    lines.bytes = piece.length;
+    lines.feeds = piece.feeds;
+    if (piece.feeds == 0) {
+        lines.head = lines.tail = piece.length;
+        return lines;
+    }
+    lines.head = store.LineFeed(piece.firstFeed) - piece.start;
+    lines.tail = piece.start + piece.length - store.LineFeed(piece.firstFeed + piece.feeds - 1) - 1;
+    if (piece.innerSegment != kNone)
+        lines.TakeInner(piece.innerLength, piece.innerSegment);
+    return lines;
+}
+
+} // namespace
+
+PaneDocument::PaneDocument() : positions_{{0, 0}} {}
+
+void PaneDocument::SetCapacity(PaneCapacity capacity) {
+    capacity.bytes = std::min(capacity.bytes, PaneCapacity::kMostBytes);
+    capacity.lineBreaks = std::min(capacity.lineBreaks, PaneCapacity::kMostBytes);
+    capacity_ = capacity;
+}
+
+// Reading
+
+size_t PaneDocument::PieceAt(size_t offset) const {
+    const auto after = std::upper_bound(
+        positions_.begin(), positions_.end() - 1, offset,
+        [](size_t wanted, const Position &position) { return wanted < position.bytes; });
+    return static_cast<size_t>(after - positions_.begin()) - 1;
+}
+
+char PaneDocument::At(size_t offset) const {
+    const size_t index = PieceAt(offset);
+    return store_.Data()[pieces_[index].start + offset - positions_[index].bytes];
+}
+
+std::string PaneDocument::Slice(size_t from, size_t length) const {
+    std::string bytes;
+    bytes.reserve(length);
+    Visit(from, length, [&bytes](std::string_view run) { bytes += run; });
+    return bytes;
+}
+
+bool PaneDocument::Equals(std::string_view text) const {
+    if (text.size() != Size())
+        return false;
+    bool same = true;
+    size_t at = 0;
+    Visit(0, Size(), [&](std::string_view run) {
+        same = same && std::memcmp(run.data(), text.data() + at, run.size()) == 0;
+        at += run.size();
+    });
+    return same;
+}
+
+std::string_view PaneDocument::Whole(std::string &copy) const {
+    if (pieces_.empty())
+        return {};
+    if (pieces_.size() == 1)
+        return store_.View(pieces_[0].start, pieces_[0].length);
+    copy = Slice(0, Size());
+    return copy;
+}
+
+// Lines
+
+size_t PaneDocument::LineStart(size_t line) const {
+    if (line == 0)
+        return 0;
+    const size_t feed = line - 1;
+    const auto after = std::upper_bound(
+        positions_.begin(), positions_.end() - 1, feed,
+        [](size_t wanted, const Position &position) { return wanted < position.feeds; });
+    const auto index = static_cast<size_t>(after - positions_.begin()) - 1;
+    const PanePiece &piece = pieces_[index];
+    const size_t inStore = store_.LineFeed(piece.firstFeed + feed - positions_[index].feeds);
+    return positions_[index].bytes + (inStore - piece.start) + 1;
+}
+
+size_t PaneDocument::LineOf(size_t offset) const {
+    if (offset >= Size())
+        return LineBreaks();
+    const size_t index = PieceAt(offset);
+    const PanePiece &piece = pieces_[index];
+    const size_t inStore = piece.start + offset - positions_[index].bytes;
+    return positions_[index].feeds + store_.LineFeedsBefore(inStore) - piece.firstFeed;
+}
+
+size_t PaneDocument::LongestLine() const {
+    if (longestKnown_)
+        return longest_;
+    Lines text;
+    for (const PanePiece &piece : pieces_)
+        text = JoinLines(text, LinesOf(store_, piece));
+    longest_ = 0;
+    if (text.feeds > 0) {
+        // A run before a line feed ends in the line break's CR.
+        size_t length = text.head - 1;
+        if (text.innerFeed != SIZE_MAX && text.inner - 1 > length) {
+            longest_ = text.innerFeed + 1;
+            length = text.inner - 1;
+        }
+        if (text.tail > length)
+            longest_ = text.feeds;
+    }
+    longestKnown_ = true;
+    return longest_;
+}
+
+// The last line whose first character is at or before the one wanted.
+size_t PaneDocument::OffsetOfCharacter(size_t character) const {
+    character = std::min(character, CharacterCount());
+    size_t low = 0;
+    size_t high = LineCount();
+    while (high - low > 1) {
+        const size_t middle = low + (high - low) / 2;
+        if (LineStart(middle) - middle <= character)
+            low = middle;
+        else
+            high = middle;
+    }
+    return character + low;
+}
+
+// Pieces
+
+PanePiece PaneDocument::MakePiece(size_t start, size_t length) const {
+    const size_t first = store_.LineFeedsBefore(start);
+    const size_t end = store_.LineFeedsBefore(start + length);
+    PanePiece piece{static_cast<uint32_t>(start),
+                    static_cast<uint32_t>(length),
+                    static_cast<uint32_t>(first),
+                    static_cast<uint32_t>(end - first),
+                    0,
+                    kNone};
+    if (end - first >= 2) {
+        const PaneStore::Longest longest = store_.LongestSegment(first, end - 1);
+        piece.innerLength = static_cast<uint32_t>(longest.length);
+        piece.innerSegment = static_cast<uint32_t>(longest.segment - first);
+    }
+    return piece;
+}
+
+bool PaneDocument::Joinable(const PanePiece &left, const PanePiece &right) {
+    return left.start + left.length == right.start;
+}
+
+PanePiece PaneDocument::Join(const PanePiece &left, const PanePiece &right) const {
+    const Lines both = JoinLines(LinesOf(store_, left), LinesOf(store_, right));
+    PanePiece joined = left;
+    joined.length += right.length;
+    joined.feeds += right.feeds;
+    joined.innerLength = both.innerFeed == SIZE_MAX ? 0 : static_cast<uint32_t>(both.inner);
+    joined.innerSegment =
+        both.innerFeed == SIZE_MAX ? kNone : static_cast<uint32_t>(both.innerFeed);
+    return joined;
+}
+
+PanePiece PaneDocument::Lengthened(PanePiece piece, size_t by) {
+    piece.length += static_cast<uint32_t>(by);
+    return piece;
+}
+
+void PaneDocument::Reposition(size_t from) {
+    positions_.resize(pieces_.size() + 1);
+    for (size_t index = from; index < pieces_.size(); ++index)
+        positions_[index + 1] = {positions_[index].bytes + pieces_[index].length,
+                                 positions_[index].feeds + pieces_[index].feeds};
+    longestKnown_ = false;
+}
+
+// The index of the piece that starts at the offset, splitting the one it
+// falls in.
+size_t PaneDocument::SplitAt(size_t offset) {
+    if (offset >= Size())
+        return pieces_.size();
+    const size_t index = PieceAt(offset);
+    const size_t within = offset - positions_[index].bytes;
+    if (within == 0)
+        return index;
+    const PanePiece whole = pieces_[index];
+    pieces_[index] = MakePiece(whole.start, within);
+    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(index + 1),
+                   MakePiece(whole.start + within, whole.length - within));
+    positions_.insert(positions_.begin() + static_cast<std::ptrdiff_t>(index + 1),
+                      Position{offset, positions_[index].feeds + pieces_[index].feeds});
+    return index + 1;
+}
+
+std::vector<PanePiece> PaneDocument::PiecesOf(size_t from, size_t length) const {
+    std::vector<PanePiece> pieces;
+    if (length == 0)
+        return pieces;
+    for (size_t index = PieceAt(from); length > 0; ++index) {
+        const PanePiece &piece = pieces_[index];
+        const size_t within = from - positions_[index].bytes;
+        const size_t taken = std::min<size_t>(length, piece.length - within);
+        pieces.push_back(
+            within == 0 && taken == piece.length ? piece : MakePiece(piece.start + within, taken));
+        from += taken;
+        length -= taken;
+    }
+    return pieces;
+}
+
+// Puts `insert` in place of [at, at + length) and gives back what was
+// there. Deleting the whole text moves its table aside at once.
+std::vector<PanePiece> PaneDocument::Splice(size_t at, size_t length,
+                                            std::vector<PanePiece> insert) {
+    std::vector<PanePiece> removed;
+    if (at == 0 && length == Size()) {
+        removed = std::exchange(pieces_, std::move(insert));
+        Reposition(0);
+        return removed;
+    }
+    const size_t first = SplitAt(at);
+    const size_t last = SplitAt(at + length);
+    const auto begin = pieces_.begin() + static_cast<std::ptrdiff_t>(first);
+    removed.assign(begin, pieces_.begin() + static_cast<std::ptrdiff_t>(last));
+    pieces_.erase(begin, pieces_.begin() + static_cast<std::ptrdiff_t>(last));
+    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(first), insert.begin(),
+                   insert.end());
+    // Pieces that meet in the store become one again, as when an insertion
+    // is undone.
+    const size_t end = first + insert.size();
+    if (end > 0 && end < pieces_.size() && Joinable(pieces_[end - 1], pieces_[end])) {
+        pieces_[end - 1] = Join(pieces_[end - 1], pieces_[end]);
+        pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    if (first > 0 && first < pieces_.size() && Joinable(pieces_[first - 1], pieces_[first])) {
+        pieces_[first - 1] = Join(pieces_[first - 1], pieces_[first]);
+        pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first));
+    }
+    Reposition(first > 0 ? first - 1 : 0);
+    return removed;
+}
+
+// The program's text
+
+void PaneDocument::SetText(PaneStore text) {
+    const size_t before = Size();
+    PaneStore oldStore = std::exchange(store_, std::move(text));
+    std::vector<PanePiece> oldPieces = std::move(pieces_);
+    pieces_.clear();
+    if (store_.Size() > 0)
+        pieces_.push_back(MakePiece(0, store_.Size()));
+    Reposition(0);
+    ForgetHistory();
+    caret_ = anchor_ = 0;
+    Tell(PaneChangeKind::Replaced, 0, before, Size(), &oldPieces, &oldStore);
+}
+
+void PaneDocument::Append(std::string_view crlfText) {
+    if (crlfText.empty())
+        return;
+    const bool hadHistory = CanUndo() || CanRedo();
+    ForgetHistory();
+    // What only the history kept goes, once it is worth a copy of the text.
+    if (hadHistory && KeptForHistory() > std::max(Size(), kAlwaysKept))
+        Compact();
+    const size_t at = Size();
+    const size_t start = store_.Size();
+    const size_t feedsBefore = store_.LineFeeds();
+    store_.Append(crlfText);
+    PanePiece added{static_cast<uint32_t>(start),
+                    static_cast<uint32_t>(crlfText.size()),
+                    static_cast<uint32_t>(feedsBefore),
+                    static_cast<uint32_t>(store_.LineFeeds() - feedsBefore),
+                    0,
+                    kNone};
+    if (added.feeds >= 2) {
+        const PaneStore::Longest longest =
+            store_.LongestSegment(feedsBefore, store_.LineFeeds() - 1);
+        added.innerLength = static_cast<uint32_t>(longest.length);
+        added.innerSegment = static_cast<uint32_t>(longest.segment - feedsBefore);
+    }
+    // Most of a list's pieces hold no line break: they only lengthen the
+    // last piece and its last line.
+    if (!pieces_.empty() && Joinable(pieces_.back(), added))
+        pieces_.back() = added.feeds == 0 ? Lengthened(pieces_.back(), added.length)
+                                          : Join(pieces_.back(), added);
+    else
+        pieces_.push_back(added);
+    Reposition(pieces_.size() - 1);
+    Tell(PaneChangeKind::Appended, at, 0, crlfText.size(), nullptr, nullptr);
+}
+
+// Caret and moves
+
+size_t PaneDocument::Snap(size_t offset) const {
+    offset = std::min(offset, Size());
+    return offset > 0 && offset < Size() && At(offset) == '\n' ? offset - 1 : offset;
+}
+
+void PaneDocument::SetSelection(size_t anchor, size_t caret) {
+    anchor_ = Snap(anchor);
+    caret_ = Snap(caret);
+    mayJoinTyping_ = false;
+    if (view_)
+        view_->SelectionChanged();
+}
+
+size_t PaneDocument::NextOffset(size_t offset) const {
+    if (offset >= Size())
+        return offset;
+    return At(offset) == '\r' ? offset + 2 : offset + 1;
+}
+
+size_t PaneDocument::PreviousOffset(size_t offset) const {
+    if (offset == 0)
+        return 0;
+    return At(offset - 1) == '\n' ? offset - 2 : offset - 1;
+}
+
+bool PaneDocument::IsWordByte(size_t offset) const {
+    if (offset >= Size())
+        return false;
+    const auto byte = static_cast<unsigned char>(At(offset));
+    return (kWordBytes[byte / 32] >> (byte % 32)) & 1;
+}
+
+size_t PaneDocument::NextWord(size_t offset) const {
+    const size_t end = LineEnd(LineOf(offset));
+    if (offset == end)
+        return NextOffset(offset);
+    while (offset < end && IsWordByte(offset))
+        ++offset;
+    while (offset < end && !IsWordByte(offset))
+        ++offset;
+    return offset;
+}
+
+size_t PaneDocument::PreviousWord(size_t offset) const {
+    const size_t start = LineStart(LineOf(offset));
+    if (offset == start)
+        return PreviousOffset(offset);
+    while (offset > start && !IsWordByte(offset - 1))
+        --offset;
+    while (offset > start && IsWordByte(offset - 1))
+        --offset;
+    return offset;
+}
+
+size_t PaneDocument::WordEnd(size_t offset) const {
+    while (IsWordByte(offset))
+        ++offset;
+    return offset;
+}
+
+size_t PaneDocument::WordStart(size_t offset) const {
+    while (offset > 0 && IsWordByte(offset - 1))
+        --offset;
+    return offset;
+}
+
+std::pair<size_t, size_t> PaneDocument::WordAround(size_t offset) const {
+    const size_t start = WordStart(offset);
+    size_t end = WordEnd(offset);
+    if (start == end && end < LineEnd(LineOf(end)))
+        ++end;
+    return {start, end};
+}
+
+size_t PaneDocument::MoveByLines(size_t offset, long lines,
+                                 const std::function<size_t(size_t line)> &inLine) const {
+    const auto line = static_cast<long>(LineOf(offset));
+    const long last = static_cast<long>(LineCount()) - 1;
+    const long target = std::clamp(line + lines, 0L, last);
+    if (target == line)
+        return lines > 0 ? LineEnd(static_cast<size_t>(line))
+                         : LineStart(static_cast<size_t>(line));
+    return inLine(static_cast<size_t>(target));
+}
+
+// The user's edits
+
+// As much of the text as fits in place of [from, to), never half a line
+// break.
+std::string_view PaneDocument::Fitting(std::string_view bytes, size_t from, size_t to) const {
+    const size_t sizeAfter = Size() - (to - from);
+    const size_t feedsAfter = LineBreaks() - (LineOf(to) - LineOf(from));
+    const size_t room = capacity_.bytes > sizeAfter ? capacity_.bytes - sizeAfter : 0;
+    std::string_view kept = bytes.substr(0, room);
+    if (kept.size() < bytes.size() && kept.ends_with('\r'))
+        kept.remove_suffix(1);
+    const size_t lineRoom =
+        capacity_.lineBreaks > feedsAfter ? capacity_.lineBreaks - feedsAfter : 0;
+    size_t feeds = 0;
+    for (size_t at = kept.find('\n'); at != std::string_view::npos; at = kept.find('\n', at + 1))
+        if (++feeds > lineRoom)
+            return kept.substr(0, at - 1);
+    return kept;
+}
+
+// Adding bytes to the store, of which the text will then use `sizeAfter`:
+// when the store would keep more than the history may, the history goes
+// and the text alone is copied into a new store.
+void PaneDocument::KeepStoreWithin(size_t adding, size_t sizeAfter) {
+    const size_t mayKeep = std::max(capacity_.bytes, kAlwaysKept);
+    if (store_.Size() + adding - sizeAfter <= mayKeep)
+        return;
+    ForgetHistory();
+    Compact();
+}
+
+void PaneDocument::Compact() {
+    PaneStore compact;
+    compact.Reserve(Size());
+    Visit(0, Size(), [&compact](std::string_view run) { compact.Append(run); });
+    store_ = std::move(compact);
+    pieces_.clear();
+    if (store_.Size() > 0)
+        pieces_.push_back(MakePiece(0, store_.Size()));
+    Reposition(0);
+}
+
+PaneDocument::Fit PaneDocument::Replace(size_t from, size_t to, std::string_view bytes,
+                                        bool typed) {
+    from = Snap(from);
+    to = std::max(from, Snap(to));
+    std::string copy;
+    const std::string_view given = PaneInputText(bytes, copy);
+    const std::string_view kept = Fitting(given, from, to);
+    const Fit fit = kept.size() == given.size() ? Fit::Whole
+                    : kept.empty()              ? Fit::Refused
+                                                : Fit::Cut;
+    if (from == to && kept.empty())
+        return fit;
+    const size_t sizeAfter = Size() - (to - from) + kept.size();
+    KeepStoreWithin(kept.size(), sizeAfter);
+    Step step{from, {}, to - from, {}, kept.size(), caret_, anchor_, typed};
+    if (!kept.empty()) {
+        const size_t start = store_.Size();
+        store_.Append(kept);
+        step.inserted.push_back(MakePiece(start, kept.size()));
+    }
+    step.removed = Splice(from, to - from, step.inserted);
+    Step *last = undo_.empty() ? nullptr : &undo_.back();
+    const std::vector<PanePiece> *removed = nullptr;
+    if (typed && mayJoinTyping_ && last && last->typed && step.removedLength == 0 &&
+        last->at + last->insertedLength == from) {
+        for (const PanePiece &piece : step.inserted)
+            if (!last->inserted.empty() && Joinable(last->inserted.back(), piece))
+                last->inserted.back() = Join(last->inserted.back(), piece);
+            else
+                last->inserted.push_back(piece);
+        last->insertedLength += step.insertedLength;
+    } else {
+        undo_.push_back(std::move(step));
+        removed = &undo_.back().removed;
+    }
+    redo_.clear();
+    caret_ = anchor_ = from + kept.size();
+    mayJoinTyping_ = typed;
+    Tell(PaneChangeKind::Edited, from, to - from, kept.size(), removed, &store_);
+    if (view_)
+        view_->SelectionChanged();
+    return fit;
+}
+
+void PaneDocument::MoveSelectionTo(size_t offset) {
+    const size_t from = SelectionStart();
+    const size_t to = SelectionEnd();
+    offset = Snap(offset);
+    if (from == to || (offset >= from && offset <= to))
+        return;
+    const size_t moved = to - from;
+    const size_t first = std::min(from, offset);
+    const size_t last = std::max(to, offset);
+    std::vector<PanePiece> pieces = offset > to ? PiecesOf(to, offset - to) : PiecesOf(from, moved);
+    for (const PanePiece &piece :
+         offset > to ? PiecesOf(from, moved) : PiecesOf(offset, from - offset))
+        if (Joinable(pieces.back(), piece))
+            pieces.back() = Join(pieces.back(), piece);
+        else
+            pieces.push_back(piece);
+    Step step{first, {}, last - first, pieces, last - first, caret_, anchor_, false};
+    step.removed = Splice(first, last - first, std::move(pieces));
+    undo_.push_back(std::move(step));
+    redo_.clear();
+    caret_ = anchor_ = last;
+    mayJoinTyping_ = false;
+    Tell(PaneChangeKind::Edited, first, last - first, last - first, &undo_.back().removed, &store_);
+    if (view_)
+        view_->SelectionChanged();
+    if (offset > to)
+        SetSelection(offset - moved, offset);
+    else
+        SetSelection(offset, offset + moved);
+}
+
+void PaneDocument::Undo() {
+    if (undo_.empty())
+        return;
+    redo_.push_back(std::move(undo_.back()));
+    undo_.pop_back();
+    const Step &step = redo_.back();
+    Splice(step.at, step.insertedLength, step.removed);
+    caret_ = step.caretBefore;
+    anchor_ = step.anchorBefore;
+    mayJoinTyping_ = false;
+    Tell(PaneChangeKind::Edited, step.at, step.insertedLength, step.removedLength, &step.inserted,
+         &store_);
+    if (view_)
+        view_->SelectionChanged();
+}
+
+void PaneDocument::Redo() {
+    if (redo_.empty())
+        return;
+    undo_.push_back(std::move(redo_.back()));
+    redo_.pop_back();
+    const Step &step = undo_.back();
+    Splice(step.at, step.removedLength, step.inserted);
+    caret_ = anchor_ = step.at + step.insertedLength;
+    mayJoinTyping_ = false;
+    Tell(PaneChangeKind::Edited, step.at, step.removedLength, step.insertedLength, &step.removed,
+         &store_);
+    if (view_)
+        view_->SelectionChanged();
+}
+
+void PaneDocument::ForgetHistory() {
+    undo_.clear();
+    redo_.clear();
+    undo_.shrink_to_fit();
+    redo_.shrink_to_fit();
+    mayJoinTyping_ = false;
+}
+
+void PaneDocument::Tell(PaneChangeKind kind, size_t at, size_t removed, size_t inserted,
+                        const std::vector<PanePiece> *removedPieces,
+                        const PaneStore *removedStore) {
+    if (!view_)
+        return;
+    const PaneChange change{kind, at, removed, inserted,
+                            removedPieces ? PaneSpans(removedStore, removedPieces) : PaneSpans()};
+    view_->TextChanged(change);
+}

@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "platform/pane/PaneStore.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// How much a pane holds. The one rule for every way text gets in:
+// - the program's text (set, loaded, appended) goes in whole or not at
+//   all, and the control raises "Text exceeds memo capacity";
+// - the user's own (typed, pasted, dropped, from an input method or a
+//   screen reader) goes in as far as it fits, cut before the first byte or
+//   line break that would not, as a classic edit control cuts an insertion
+//   at its limit; a key that would pass the limit changes nothing.
+struct PaneCapacity {
+    // No pane holds more: offsets in the store then fit 32 bits (see
+    // PaneDocument's history).
+    static constexpr size_t kMostBytes = 0x7FFFFFFF;
+    size_t bytes = kMostBytes;
+    size_t lineBreaks = kMostBytes;
+};
+
+// A run of the store's bytes that is part of the text, with what it holds
+// of line feeds and the longest run between two of its own line feeds.
+struct PanePiece {
+    uint32_t start;
+    uint32_t length;
+    uint32_t firstFeed;    // the store's first line feed at or after start
+    uint32_t feeds;        // how many it holds
+    uint32_t innerLength;  // the longest run between two of them, its CR included
+    uint32_t innerSegment; // which: counted from its first line feed; UINT32_MAX for none
+};
+
+// Bytes that were part of the text, as a change tells them: readable
+// while the view is being told of the change.
+class PaneSpans {
+  public:
+    PaneSpans() = default;
+    PaneSpans(const PaneStore *store, const std::vector<PanePiece> *pieces)
+        : store_(store), pieces_(pieces) {}
+    template <typename Read> void Visit(Read &&read) const {
+        if (pieces_)
+            for (const PanePiece &piece : *pieces_)
+                read(store_->View(piece.start, piece.length));
+    }
+
+  private:
+    const PaneStore *store_ = nullptr;
+    const std::vector<PanePiece> *pieces_ = nullptr;
+};
+
+enum class PaneChangeKind { Edited, Appended, Replaced };
+
+// What changed: at `at`, `removed` bytes gave way to `inserted` bytes.
+struct PaneChange {
+    PaneChangeKind kind;
+    size_t at;
+    size_t removed;
+    size_t inserted;
+    PaneSpans removedText;
+};
+
+// What a document tells whoever shows it. Offsets are byte offsets.
+class PaneView {
+  public:
+    // After the text changed: an edit of the user's, an append of the
+    // program's, or the whole text replaced by the program.
+    virtual void TextChanged(const PaneChange &change) = 0;
+    // After the caret or the anchor moved, an edit's included; not after
+    // the program's own changes.
+    virtual void SelectionChanged() = 0;
+
+  protected:
+    ~PaneView() = default;
+};
+
+// A multi-line text pane's text and everything done to it, with no screen:
+// the bytes and their lines, the caret and the selection, the user's edits
+// with their undo and redo, the caret's moves, and what screen readers
+// count as characters. Whoever shows it is told of every change
+// (PaneView); the control sets and appends the program's text.
+//
+// The text is Windows-1250 bytes, one a character, with CR LF line breaks,
+// never a lone CR or LF and never a NUL. Offsets are byte offsets into it,
+// and the caret, the anchor and every edit's ends never stand between a CR
+// and its LF.
+//
+// The text is a table of pieces of one store (PaneStore): the text as last
+// set, and after it every byte appended or inserted since. An edit
+// anywhere writes only its new bytes at the store's end and changes the
+// table, so it costs what its own bytes cost, a few binary searches, a walk
+// over the blocks of a piece it cuts in two and a step for each piece,
+// however long the text; deleting all of it, or undoing that, moves the
+// table aside or back. Where a line starts, which line an offset is on and
+// the longest line are found from the store's line index through the
+// pieces. The program's appends lengthen the last piece.
+//
+// The history holds pieces, never text: an edit's step holds the pieces it
+// removed and those it inserted, 24 bytes each, and their bytes stay in
+// the store. So the history itself takes at most 24 bytes a piece plus
+// about 100 a step, and the bytes it keeps alive, those in the store that
+// the text no longer uses, are at most the capacity or 64 MiB, whichever
+// is more: an edit that would keep more first forgets the history and
+// copies the text into a new store. The program's changes forget it too.
+class PaneDocument {
+  public:
+    PaneDocument();
+    PaneDocument(const PaneDocument &) = delete;
+    PaneDocument &operator=(const PaneDocument &) = delete;
+
+    void SetView(PaneView *view) { view_ = view; }
+
+    PaneCapacity Capacity() const { return capacity_; }
+    void SetCapacity(PaneCapacity capacity);
+    // Whether a text of this many bytes and line breaks fits.
+    bool Fits(size_t bytes, size_t lineBreaks) const {
+        return bytes <= capacity_.bytes && lineBreaks <= capacity_.lineBreaks;
+    }
+
+    // Reading
+    size_t Size() const { return positions_.back().bytes; }
+    bool Empty() const { return Size() == 0; }
+    char At(size_t offset) const;
+    // The bytes from `from`, `length` of them, in the runs they are stored in.
+    template <typename Read> void Visit(size_t from, size_t length, Read &&read) const;
+    std::string Slice(size_t from, size_t length) const;
+    bool Equals(std::string_view text) const;
+    // The whole text in one run: without a copy when it is stored so,
+    // else in `copy`.
+    std::string_view Whole(std::string &copy) const;
+
+    // Lines
+    size_t LineCount() const { return LineBreaks() + 1; }
+    size_t LineBreaks() const { return positions_.back().feeds; }
+    size_t LineStart(size_t line) const;
+    // Where the line's text ends, before its line break.
+    size_t LineEnd(size_t line) const {
+        return line + 1 < LineCount() ? LineStart(line + 1) - 2 : Size();
+    }
+    // After its line break.
+    size_t LineEndWithBreak(size_t line) const {
+        return line + 1 < LineCount() ? LineStart(line + 1) : Size();
+    }
+    size_t LineLength(size_t line) const { return LineEnd(line) - LineStart(line); }
+    size_t LineOf(size_t offset) const;
+    // The first of the lines with the most bytes.
+    size_t LongestLine() const;
+
+    // Characters as screen readers count them: a line break is one.
+    size_t CharacterCount() const { return Size() - LineBreaks(); }
+    size_t CharacterAt(size_t offset) const { return offset - LineOf(offset); }
+    size_t OffsetOfCharacter(size_t character) const;
+
+    // The program's text. Each forgets the history; the control has
+    // checked that the text fits.
+    // The whole text, with the caret at its start.
+    void SetText(PaneStore text);
+    // At the end, CR LF breaks only; the caret stays where it was.
+    void Append(std::string_view crlfText);
+
+    // Caret and selection
+    size_t Caret() const { return caret_; }
+    size_t Anchor() const { return anchor_; }
+    bool HasSelection() const { return caret_ != anchor_; }
+    size_t SelectionStart() const { return std::min(caret_, anchor_); }
+    size_t SelectionEnd() const { return std::max(caret_, anchor_); }
+    void SetSelection(size_t anchor, size_t caret);
+    void SelectAll() { SetSelection(0, Size()); }
+
+    // Moves, each from an offset to where the caret goes
+    size_t NextOffset(size_t offset) const;
+    size_t PreviousOffset(size_t offset) const;
+    // To the next word's start; a line's end and start are stops of their own.
+    size_t NextWord(size_t offset) const;
+    size_t PreviousWord(size_t offset) const;
+    // Letters, digits and the underscore make words.
+    bool IsWordByte(size_t offset) const;
+    // The ends of the word an offset is in, or of the character there.
+    std::pair<size_t, size_t> WordAround(size_t offset) const;
+    // Out to the word's end, going forwards, or its start, going backwards.
+    size_t WordEnd(size_t offset) const;
+    size_t WordStart(size_t offset) const;
+    // `lines` lines away, where `inLine` finds the place in the target
+    // line; past the first or last line, that line's start or end.
+    size_t MoveByLines(size_t offset, long lines,
+                       const std::function<size_t(size_t line)> &inLine) const;
+
+    // The user's edits
+    enum class Fit { Whole, Cut, Refused };
+    // Puts the bytes in place of [from, to), its line breaks made CR LF and
+    // cut at a NUL, as far as the capacity allows; the caret goes after
+    // them. Typed runs are undone as one: a typed edit that removes nothing
+    // and goes on where the last typed one ended joins it, until the caret
+    // moves otherwise.
+    Fit Replace(size_t from, size_t to, std::string_view bytes, bool typed = false);
+    Fit ReplaceSelection(std::string_view bytes, bool typed = false) {
+        return Replace(SelectionStart(), SelectionEnd(), bytes, typed);
+    }
+    // Moves the selected text to the offset, as one step to undo; the moved
+    // text stays selected. A place inside the selection changes nothing.
+    void MoveSelectionTo(size_t offset);
+    bool CanUndo() const { return !undo_.empty(); }
+    bool CanRedo() const { return !redo_.empty(); }
+    void Undo();
+    void Redo();
+    // Bytes in the store that the text does not use, kept for the history.
+    size_t KeptForHistory() const { return store_.Size() - Size(); }
+
+  private:
+    struct Step {
+        size_t at;
+        std::vector<PanePiece> removed;
+        size_t removedLength;
+        std::vector<PanePiece> inserted;
+        size_t insertedLength;
+        size_t caretBefore;
+        size_t anchorBefore;
+        bool typed;
+    };
+    // Where each piece starts in the text, and the line feeds before it;
+    // one more for the text's end.
+    struct Position {
+        size_t bytes;
+        size_t feeds;
+    };
+
+    size_t PieceAt(size_t offset) const;
+    PanePiece MakePiece(size_t start, size_t length) const;
+    static bool Joinable(const PanePiece &left, const PanePiece &right);
+    PanePiece Join(const PanePiece &left, const PanePiece &right) const;
+    // Longer by bytes that hold no line feed.
+    static PanePiece Lengthened(PanePiece piece, size_t by);
+    size_t SplitAt(size_t offset);
+    std::vector<PanePiece> PiecesOf(size_t from, size_t length) const;
+    std::vector<PanePiece> Splice(size_t at, size_t length, std::vector<PanePiece> insert);
+    void Reposition(size_t from);
+    size_t Snap(size_t offset) const;
+    std::string_view Fitting(std::string_view bytes, size_t from, size_t to) const;
+    void KeepStoreWithin(size_t adding, size_t sizeAfter);
+    void Compact();
+    void ForgetHistory();
+    void Tell(PaneChangeKind kind, size_t at, size_t removed, size_t inserted,
+              const std::vector<PanePiece> *removedPieces, const PaneStore *removedStore);
+
+    PaneStore store_;
+    std::vector<PanePiece> pieces_;
+    std::vector<Position> positions_;
+    mutable size_t longest_ = 0;
+    mutable bool longestKnown_ = true;
+    PaneCapacity capacity_;
+    size_t caret_ = 0;
+    size_t anchor_ = 0;
+    std::vector<Step> undo_;
+    std::vector<Step> redo_;
+    bool mayJoinTyping_ = false;
+    PaneView *view_ = nullptr;
+};
+
+template <typename Read> void PaneDocument::Visit(size_t from, size_t length, Read &&read) const {
+    if (length == 0)
+        return;
+    for (size_t index = PieceAt(from); length > 0; ++index) {
+        const PanePiece &piece = pieces_[index];
+        const size_t within = from - positions_[index].bytes;
+        const size_t taken = std::min<size_t>(length, piece.length - within);
+        read(store_.View(piece.start + within, taken));
+        from += taken;
+        length -= taken;
+    }
+}

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "platform/pane/PaneStore.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// Enough room that a run of typing costs no allocation.
+constexpr size_t kSmallest = 4096;
+
+// From this size on, the memory is mapped, so that growing it moves its
+// pages. It asks for no huge pages: for those the kernel compacts memory
+// at the first touch, which made a text of 440 MB take four times as long
+// to copy in on the machines measured.
+constexpr size_t kMappedFrom = 4 << 20;
+
+constexpr size_t kBlock = 64;
+constexpr size_t kGroup = kBlock * kBlock;
+
+size_t PageSize() {
+    static const auto size = static_cast<size_t>(::sysconf(_SC_PAGE_SIZE));
+    return size;
+}
+
+char *Map(char *old, size_t oldSize, size_t size) {
+    void *mapped =
+        old ? ::mremap(old, oldSize, size, MREMAP_MAYMOVE)
+            : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    return static_cast<char *>(mapped);
+}
+
+} // namespace
+
+PaneMemory::PaneMemory(PaneMemory &&other) noexcept {
+    *this = std::move(other);
+}
+
+PaneMemory &PaneMemory::operator=(PaneMemory &&other) noexcept {
+    if (this != &other) {
+        Release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        mapped_ = std::exchange(other.mapped_, false);
+    }
+    return *this;
+}
+
+PaneMemory::~PaneMemory() {
+    Release();
+}
+
+void PaneMemory::Release() {
+    if (mapped_)
+        ::munmap(data_, capacity_);
+    else
+        std::free(data_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+    mapped_ = false;
+}
+
+// New room costs no memory until it is written.
+void PaneMemory::Reserve(size_t bytes) {
+    if (capacity_ - size_ >= bytes)
+        return;
+    size_t capacity = std::max({size_ + bytes, capacity_ + capacity_ / 2, kSmallest});
+    char *grown = nullptr;
+    if (capacity < kMappedFrom) {
+        grown = static_cast<char *>(std::realloc(data_, capacity));
+        if (!grown)
+            throw std::bad_alloc();
+    } else {
+        capacity = (capacity + PageSize() - 1) / PageSize() * PageSize();
+        grown = Map(mapped_ ? data_ : nullptr, capacity_, capacity);
+        if (!mapped_ && data_) {
+            std::memcpy(grown, data_, size_);
+            std::free(data_);
+        }
+        mapped_ = true;
+    }
+    data_ = grown;
+    capacity_ = capacity;
+}
+
+void PaneMemory::Append(const void *bytes, size_t length) {
+    Reserve(length);
+    std::memcpy(data_ + size_, bytes, length);
+    size_ += length;
+}
+
+void PaneStore::Reserve(size_t bytes) {
+    if (bytes > Size())
+        bytes_.Reserve(bytes - Size());
+}
+
+void PaneStore::Append(std::string_view bytes) {
+    if (bytes.empty())
+        return;
+    const size_t start = Size();
+    bytes_.Append(bytes.data(), bytes.size());
+    const char *begin = bytes_.Data() + start;
+    const char *end = begin + bytes.size();
+    for (const char *at = begin;
+         (at = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at))));
+         ++at) {
+        const auto feed = static_cast<uint32_t>(start + static_cast<size_t>(at - begin));
+        feeds_.Append(&feed, sizeof feed);
+        if (LineFeeds() > 1)
+            Note(LineFeeds() - 2);
+    }
+}
+
+// A segment is complete once the line feed after it is there.
+void PaneStore::Note(size_t segment) {
+    const auto length = static_cast<uint32_t>(Segment(segment));
+    if (segment % kBlock == 0)
+        blocks_.push_back(length);
+    else
+        blocks_.back() = std::max(blocks_.back(), length);
+    if (segment % kGroup == 0)
+        groups_.push_back(length);
+    else
+        groups_.back() = std::max(groups_.back(), length);
+}
+
+size_t PaneStore::LineFeedsBefore(size_t offset) const {
+    return static_cast<size_t>(
+        std::lower_bound(Feeds(), Feeds() + LineFeeds(), static_cast<uint32_t>(offset)) - Feeds());
+}
+
+// Walks the segments in order, taking a whole block or group at once where
+// it can, and looks inside one only when it holds something longer than
+// the longest so far: so the first of equal lengths is the one found.
+PaneStore::Longest PaneStore::LongestSegment(size_t first, size_t last) const {
+    Longest best;
+    const auto take = [&best](size_t length, size_t segment) {
+        if (best.segment == SIZE_MAX || length > best.length)
+            best = {length, segment};
+    };
+    const auto inBlock = [this](size_t block, size_t length) {
+        size_t segment = block * kBlock;
+        while (Segment(segment) != length)
+            ++segment;
+        return segment;
+    };
+    size_t at = first;
+    while (at < last) {
+        if (at % kGroup == 0 && at + kGroup <= last) {
+            const size_t group = at / kGroup;
+            if (best.segment == SIZE_MAX || groups_[group] > best.length) {
+                size_t block = group * kBlock;
+                while (blocks_[block] != groups_[group])
+                    ++block;
+                take(groups_[group], inBlock(block, groups_[group]));
+            }
+            at += kGroup;
+        } else if (at % kBlock == 0 && at + kBlock <= last) {
+            const size_t block = at / kBlock;
+            if (best.segment == SIZE_MAX || blocks_[block] > best.length)
+                take(blocks_[block], inBlock(block, blocks_[block]));
+            at += kBlock;
+        } else {
+            take(Segment(at), at);
+            ++at;
+        }
+    }
+    return best;
+}

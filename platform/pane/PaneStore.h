@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// Memory that grows in place: small blocks come from malloc, big ones are
+// mapped, so that growing one moves its pages instead of copying them, and
+// no append waits for a copy of what came before.
+class PaneMemory {
+  public:
+    PaneMemory() = default;
+    PaneMemory(PaneMemory &&other) noexcept;
+    PaneMemory &operator=(PaneMemory &&other) noexcept;
+    PaneMemory(const PaneMemory &) = delete;
+    PaneMemory &operator=(const PaneMemory &) = delete;
+    ~PaneMemory();
+
+    char *Data() const { return data_; }
+    size_t Size() const { return size_; }
+    // Room for `bytes` more at the end; what is there stays.
+    void Reserve(size_t bytes);
+    void Append(const void *bytes, size_t length);
+
+  private:
+    void Release();
+
+    char *data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+    bool mapped_ = false;
+};
+
+// The bytes a pane's text is made of: the text as it was last set, and
+// after it everything appended or inserted since, in the order it came.
+// Bytes are only ever added at the end, so a piece of text once written
+// stays where it is, for the text and for its undo history to point at.
+//
+// Beside the bytes, where each line feed is, and for the runs of bytes
+// between two line feeds ("segments"; segment i lies between line feeds i
+// and i + 1) the longest in blocks of 64 and of 4,096, so that the longest
+// segment between any two line feeds is found in a few thousand steps at
+// most, however many there are.
+class PaneStore {
+  public:
+    PaneStore() = default;
+    PaneStore(PaneStore &&other) noexcept = default;
+    PaneStore &operator=(PaneStore &&other) noexcept = default;
+
+    size_t Size() const { return bytes_.Size(); }
+    const char *Data() const { return bytes_.Data(); }
+    std::string_view View(size_t offset, size_t length) const {
+        return {bytes_.Data() + offset, length};
+    }
+
+    // Room for this many bytes in all, so that a text of known size is read
+    // in without the store growing on the way.
+    void Reserve(size_t bytes);
+    void Append(std::string_view bytes);
+
+    size_t LineFeeds() const { return feeds_.Size() / sizeof(uint32_t); }
+    // Where line feed `index` is.
+    size_t LineFeed(size_t index) const { return Feeds()[index]; }
+    // How many line feeds lie before `offset`.
+    size_t LineFeedsBefore(size_t offset) const;
+
+    struct Longest {
+        size_t length = 0;
+        size_t segment = SIZE_MAX; // none
+    };
+    // The first longest of segments [first, last).
+    Longest LongestSegment(size_t first, size_t last) const;
+
+  private:
+    const uint32_t *Feeds() const { return reinterpret_cast<const uint32_t *>(feeds_.Data()); }
+    size_t Segment(size_t index) const { return Feeds()[index + 1] - Feeds()[index] - 1; }
+    void Note(size_t segment);
+
+    PaneMemory bytes_;
+    // Offsets fit 32 bits: a store never passes 4 GiB (PaneDocument).
+    PaneMemory feeds_;
+    std::vector<uint32_t> blocks_; // the longest segment of each 64
+    std::vector<uint32_t> groups_; // the longest segment of each 4,096
+};

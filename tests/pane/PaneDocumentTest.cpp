@@ -1,0 +1,491 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A pane's document on its own, with no screen: its lines, moves, edits,
+// history, room and what it tells its view.
+#include "platform/pane/PaneDocument.h"
+#include "PaneModel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+void SetText(PaneDocument &document, const std::string &text) {
+    PaneStore store;
+    store.Append(text);
+    document.SetText(std::move(store));
+}
+
+std::string Text(const PaneDocument &document) {
+    return document.Slice(0, document.Size());
+}
+
+// Lines, whichever way the text came to be: set whole, appended in pieces
+// of a few bytes, or typed in and edited, with pieces all over the store.
+struct LinesCase {
+    const char *what;
+    std::string text;
+    std::vector<size_t> starts;
+    size_t longest;
+};
+
+class DocumentLines : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(DocumentLines, StartsEndsAndTheLongestLineWhateverMadeTheText) {
+    const LinesCase &c = GetParam();
+    PaneDocument set, appended, edited;
+    SetText(set, c.text);
+    for (size_t at = 0; at < c.text.size();) {
+        size_t length = std::min<size_t>(3, c.text.size() - at);
+        if (c.text[at + length - 1] == '\r')
+            ++length; // a piece never ends between CR and LF
+        appended.Append(c.text.substr(at, length));
+        at += length;
+    }
+    // Backwards from the end, a byte at a time, each at the start: every
+    // byte its own piece, in reverse order in the store.
+    for (size_t at = c.text.size(); at > 0; --at) {
+        const bool pair = at >= 2 && c.text.compare(at - 2, 2, "\r\n") == 0;
+        edited.Replace(0, 0, c.text.substr(at - (pair ? 2 : 1), pair ? 2 : 1));
+        at -= pair ? 1 : 0;
+    }
+    for (PaneDocument *document : {&set, &appended, &edited}) {
+        SCOPED_TRACE(document == &set ? "set" : document == &appended ? "appended" : "edited");
+        ASSERT_EQ(Text(*document), c.text);
+        ASSERT_EQ(document->LineCount(), c.starts.size());
+        for (size_t line = 0; line < c.starts.size(); ++line) {
+            EXPECT_EQ(document->LineStart(line), c.starts[line]) << line;
+            const size_t end = line + 1 < c.starts.size() ? c.starts[line + 1] - 2 : c.text.size();
+            EXPECT_EQ(document->LineEnd(line), end) << line;
+            EXPECT_EQ(document->LineOf(c.starts[line]), line);
+            EXPECT_EQ(document->LineOf(end), line);
+        }
+        EXPECT_EQ(document->LongestLine(), c.longest);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DocumentLines,
+    ::testing::Values(LinesCase{"empty", "", {0}, 0}, LinesCase{"one_line", "abc", {0}, 0},
+                      LinesCase{"first_longest", "abcd\r\nab\r\nabc", {0, 6, 10}, 0},
+                      LinesCase{"last_longest", "ab\r\nabc\r\nabcdef", {0, 4, 9}, 2},
+                      LinesCase{"inner_longest", "a\r\nabcdefg\r\nab", {0, 3, 12}, 1},
+                      LinesCase{"first_of_equals", "ab\r\nabc\r\nxyz\r\n", {0, 4, 9, 14}, 1},
+                      LinesCase{"empty_lines", "\r\n\r\n\r\n", {0, 2, 4, 6}, 0},
+                      LinesCase{"ends_in_a_break", "abc\r\n", {0, 5}, 0}),
+    [](const ::testing::TestParamInfo<LinesCase> &row) { return std::string(row.param.what); });
+
+// Screen readers count a line break as one character.
+TEST(Document, CharactersCountALineBreakOnce) {
+    PaneDocument document;
+    SetText(document, "ab\r\n\r\ncd");
+    const struct {
+        size_t offset, character;
+    } rows[] = {{0, 0}, {2, 2}, {4, 3}, {6, 4}, {7, 5}, {8, 6}};
+    for (const auto &row : rows) {
+        EXPECT_EQ(document.CharacterAt(row.offset), row.character) << row.offset;
+        EXPECT_EQ(document.OffsetOfCharacter(row.character), row.offset) << row.character;
+    }
+    EXPECT_EQ(document.CharacterCount(), 6u);
+    EXPECT_EQ(document.OffsetOfCharacter(100), 8u) << "past the end, the end";
+}
+
+// The caret's moves, each from an offset.
+struct MoveCase {
+    const char *what;
+    std::string text;
+    size_t from;
+    std::function<size_t(const PaneDocument &, size_t)> move;
+    size_t to;
+};
+
+class DocumentMoves : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(DocumentMoves, GoWhereTheKeysTakeTheCaret) {
+    PaneDocument document;
+    SetText(document, GetParam().text);
+    EXPECT_EQ(GetParam().move(document, GetParam().from), GetParam().to);
+}
+
+size_t Next(const PaneDocument &d, size_t at) {
+    return d.NextOffset(at);
+}
+size_t Previous(const PaneDocument &d, size_t at) {
+    return d.PreviousOffset(at);
+}
+size_t NextWord(const PaneDocument &d, size_t at) {
+    return d.NextWord(at);
+}
+size_t PreviousWord(const PaneDocument &d, size_t at) {
+    return d.PreviousWord(at);
+}
+size_t WordStart(const PaneDocument &d, size_t at) {
+    return d.WordAround(at).first;
+}
+size_t WordEnd(const PaneDocument &d, size_t at) {
+    return d.WordAround(at).second;
+}
+// Down and up a line, keeping the column: here the same offset in the line.
+std::function<size_t(const PaneDocument &, size_t)> Lines(long lines) {
+    return [lines](const PaneDocument &d, size_t at) {
+        const size_t column = at - d.LineStart(d.LineOf(at));
+        return d.MoveByLines(at, lines, [&d, column](size_t line) {
+            return std::min(d.LineStart(line) + column, d.LineEnd(line));
+        });
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, DocumentMoves,
+    ::testing::Values(
+        MoveCase{"right_over_a_break", "a\r\nb", 1, Next, 3},
+        MoveCase{"right_at_the_end", "ab", 2, Next, 2},
+        MoveCase{"left_over_a_break", "a\r\nb", 3, Previous, 1},
+        MoveCase{"left_at_the_start", "ab", 0, Previous, 0},
+        MoveCase{"next_word", "one two", 0, NextWord, 4},
+        MoveCase{"next_word_stops_at_the_line_end", "one\r\ntwo", 1, NextWord, 3},
+        MoveCase{"next_word_from_the_line_end", "one\r\ntwo", 3, NextWord, 5},
+        MoveCase{"polish_letters_are_word",
+                 "a\xB9\xBF"
+                 "b c",
+                 0, NextWord, 5},
+        MoveCase{"digits_and_underscore_are_word", "a_1.b", 0, NextWord, 4},
+        MoveCase{"previous_word", "one two", 6, PreviousWord, 4},
+        MoveCase{"previous_word_stops_at_the_line_start", "ab\r\ncd", 5, PreviousWord, 4},
+        MoveCase{"previous_word_from_the_line_start", "ab\r\ncd", 4, PreviousWord, 2},
+        MoveCase{"word_around_starts", "one two", 5, WordStart, 4},
+        MoveCase{"word_around_ends", "one two", 5, WordEnd, 7},
+        MoveCase{"a_blank_is_a_word_of_its_own", "a  b", 2, WordEnd, 3},
+        MoveCase{"down_keeps_the_column", "abc\r\nabc", 2, Lines(1), 7},
+        MoveCase{"down_to_a_shorter_line", "abc\r\na", 3, Lines(1), 6},
+        MoveCase{"down_from_the_last_line_to_its_end", "ab\r\ncd", 4, Lines(1), 6},
+        MoveCase{"up_from_the_first_line_to_its_start", "ab\r\ncd", 1, Lines(-1), 0},
+        MoveCase{"a_page_down_stops_at_the_last_line", "a\r\nb\r\nc", 0, Lines(10), 6}),
+    [](const ::testing::TestParamInfo<MoveCase> &row) { return std::string(row.param.what); });
+
+TEST(Document, CaretAndAnchorNeverStandBetweenCrAndLf) {
+    PaneDocument document;
+    SetText(document, "ab\r\ncd");
+    document.SetSelection(3, 100);
+    EXPECT_EQ(document.Anchor(), 2u);
+    EXPECT_EQ(document.Caret(), 6u);
+    document.Replace(3, 3, "x");
+    EXPECT_EQ(Text(document), "abx\r\ncd") << "an edit there goes before the CR";
+}
+
+// The user's edits with undo and redo: each row a script of steps on a
+// text, and the text, anchor and caret after every step.
+struct Action {
+    std::function<void(PaneDocument &)> run;
+    std::string text;
+    size_t anchor, caret;
+};
+
+struct HistoryCase {
+    const char *what;
+    std::string text;
+    std::vector<Action> steps;
+};
+
+class DocumentHistory : public ::testing::TestWithParam<HistoryCase> {};
+
+TEST_P(DocumentHistory, UndoesAndRedoesStepByStep) {
+    PaneDocument document;
+    SetText(document, GetParam().text);
+    int step = 0;
+    for (const Action &action : GetParam().steps) {
+        SCOPED_TRACE(++step);
+        action.run(document);
+        EXPECT_EQ(Text(document), action.text);
+        EXPECT_EQ(document.Anchor(), action.anchor);
+        EXPECT_EQ(document.Caret(), action.caret);
+    }
+}
+
+std::function<void(PaneDocument &)> Type(const std::string &typed) {
+    return [typed](PaneDocument &d) {
+        for (const char c : typed)
+            d.ReplaceSelection(std::string(1, c), true);
+    };
+}
+std::function<void(PaneDocument &)> Enter() {
+    return [](PaneDocument &d) { d.ReplaceSelection("\r\n", true); };
+}
+std::function<void(PaneDocument &)> Select(size_t anchor, size_t caret) {
+    return [anchor, caret](PaneDocument &d) { d.SetSelection(anchor, caret); };
+}
+std::function<void(PaneDocument &)> Paste(const std::string &bytes) {
+    return [bytes](PaneDocument &d) { d.ReplaceSelection(bytes); };
+}
+std::function<void(PaneDocument &)> Backspace() {
+    return [](PaneDocument &d) { d.Replace(d.PreviousOffset(d.Caret()), d.Caret(), {}); };
+}
+void Undo(PaneDocument &d) {
+    d.Undo();
+}
+void Redo(PaneDocument &d) {
+    d.Redo();
+}
+void DeleteAll(PaneDocument &d) {
+    d.SelectAll();
+    d.ReplaceSelection({});
+}
+void AppendLine(PaneDocument &d) {
+    d.Append("more\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, DocumentHistory,
+    ::testing::Values(HistoryCase{"a_typed_run_is_one_step",
+                                  "start",
+                                  {{Select(5, 5), "start", 5, 5},
+                                   {Type(" abc"), "start abc", 9, 9},
+                                   {Undo, "start", 5, 5},
+                                   {Redo, "start abc", 9, 9},
+                                   {Undo, "start", 5, 5}}},
+                      HistoryCase{"enter_goes_on_with_the_run",
+                                  "",
+                                  {{Type("ab"), "ab", 2, 2},
+                                   {Enter(), "ab\r\n", 4, 4},
+                                   {Type("c"), "ab\r\nc", 5, 5},
+                                   {Undo, "", 0, 0}}},
+                      HistoryCase{"a_moved_caret_ends_the_run",
+                                  "",
+                                  {{Type("ab"), "ab", 2, 2},
+                                   {Select(0, 0), "ab", 0, 0},
+                                   {Type("x"), "xab", 1, 1},
+                                   {Undo, "ab", 0, 0},
+                                   {Undo, "", 0, 0},
+                                   {Redo, "ab", 2, 2}}},
+                      HistoryCase{"backspace_is_a_step_of_its_own",
+                                  "",
+                                  {{Type("abc"), "abc", 3, 3},
+                                   {Backspace(), "ab", 2, 2},
+                                   {Type("d"), "abd", 3, 3},
+                                   {Undo, "ab", 2, 2},
+                                   {Undo, "abc", 3, 3},
+                                   {Undo, "", 0, 0}}},
+                      HistoryCase{"typing_over_a_selection_then_on",
+                                  "one two",
+                                  {{Select(4, 7), "one two", 4, 7},
+                                   {Type("six"), "one six", 7, 7},
+                                   {Undo, "one two", 4, 7}}},
+                      HistoryCase{"a_deleted_selection_comes_back_selected",
+                                  "one\r\ntwo",
+                                  {{Select(6, 2), "one\r\ntwo", 6, 2},
+                                   {Paste(""), "onwo", 2, 2},
+                                   {Undo, "one\r\ntwo", 6, 2},
+                                   {Redo, "onwo", 2, 2}}},
+                      HistoryCase{"a_new_edit_leaves_nothing_to_redo",
+                                  "ab",
+                                  {{Select(2, 2), "ab", 2, 2},
+                                   {Paste("c"), "abc", 3, 3},
+                                   {Undo, "ab", 2, 2},
+                                   {Paste("d"), "abd", 3, 3},
+                                   {Redo, "abd", 3, 3}}},
+                      HistoryCase{"deleting_everything_and_back",
+                                  "one\r\ntwo\r\n",
+                                  {{DeleteAll, "", 0, 0},
+                                   {Undo, "one\r\ntwo\r\n", 0, 10},
+                                   {Redo, "", 0, 0},
+                                   {Undo, "one\r\ntwo\r\n", 0, 10},
+                                   {Type("x"), "x", 1, 1},
+                                   {Undo, "one\r\ntwo\r\n", 0, 10}}},
+                      HistoryCase{
+                          "pasted_breaks_become_cr_lf_and_a_nul_ends_the_paste",
+                          "",
+                          {{Paste(std::string("a\nb\rc\r\nd\0e", 10)), "a\r\nb\r\nc\r\nd", 10, 10},
+                           {Undo, "", 0, 0}}},
+                      HistoryCase{"the_programs_append_is_not_undone",
+                                  "a",
+                                  {{Select(1, 1), "a", 1, 1},
+                                   {Type("b"), "ab", 2, 2},
+                                   {AppendLine, "abmore\r\n", 2, 2},
+                                   {Undo, "abmore\r\n", 2, 2}}}),
+    [](const ::testing::TestParamInfo<HistoryCase> &row) { return std::string(row.param.what); });
+
+// Selected text moved elsewhere in the text, as one step.
+TEST(Document, SelectionMovesAsOneStepAndStaysSelected) {
+    const std::string text = "abc def\r\nghi";
+    const struct {
+        size_t anchor, caret, to;
+        std::string result;
+        size_t selectedFrom, selectedTo;
+    } rows[] = {
+        {0, 4, 12, "def\r\nghiabc ", 8, 12}, // forwards, to the end
+        {9, 12, 0, "ghiabc def\r\n", 0, 3},  // backwards, to the start
+        {4, 7, 9, "abc \r\ndefghi", 6, 9},   // across a line break
+        {7, 4, 10, "abc \r\ngdefhi", 7, 10}, // selected from its end
+        {0, 4, 2, text, 0, 4},               // into itself: nothing moves
+        {0, 4, 4, text, 0, 4},               // to its own end: nothing moves
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.result);
+        PaneDocument document;
+        SetText(document, text);
+        document.SetSelection(row.anchor, row.caret);
+        document.MoveSelectionTo(row.to);
+        EXPECT_EQ(Text(document), row.result);
+        EXPECT_EQ(document.SelectionStart(), row.selectedFrom);
+        EXPECT_EQ(document.SelectionEnd(), row.selectedTo);
+        EXPECT_EQ(document.CanUndo(), row.result != text);
+        document.Undo();
+        EXPECT_EQ(Text(document), text);
+        document.Redo();
+        EXPECT_EQ(Text(document), row.result);
+    }
+}
+
+// The user's text goes in as far as it fits, in whole characters and
+// whole line breaks, as a classic edit control cuts an insertion at its
+// limit; a key that does not fit changes nothing.
+struct RoomCase {
+    const char *what;
+    std::string text;
+    size_t bytes, lineBreaks;
+    size_t from, to;
+    std::string given;
+    PaneDocument::Fit fit;
+    std::string after;
+};
+
+class DocumentRoom : public ::testing::TestWithParam<RoomCase> {};
+
+TEST_P(DocumentRoom, TheUsersTextGoesInAsFarAsItFits) {
+    const RoomCase &c = GetParam();
+    PaneDocument document;
+    SetText(document, c.text);
+    document.SetCapacity({c.bytes, c.lineBreaks});
+    EXPECT_EQ(document.Replace(c.from, c.to, c.given), c.fit);
+    EXPECT_EQ(Text(document), c.after);
+    EXPECT_EQ(document.CanUndo(), c.after != c.text);
+}
+
+using Fit = PaneDocument::Fit;
+constexpr size_t kAny = PaneCapacity::kMostBytes;
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, DocumentRoom,
+    ::testing::Values(
+        RoomCase{"fits_exactly", "abc", 5, kAny, 3, 3, "de", Fit::Whole, "abcde"},
+        RoomCase{"a_key_at_the_limit", "abcde", 5, kAny, 5, 5, "f", Fit::Refused, "abcde"},
+        RoomCase{"a_paste_is_cut", "abc", 5, kAny, 3, 3, "defg", Fit::Cut, "abcde"},
+        RoomCase{"never_half_a_break", "abc", 6, kAny, 3, 3, "de\nf", Fit::Cut, "abcde"},
+        RoomCase{"a_selection_makes_room", "abcde", 5, kAny, 1, 4, "xyz!", Fit::Cut, "axyze"},
+        RoomCase{"deleting_a_selection_though_nothing_fits", "abcde", 3, kAny, 1, 3, "xyz",
+                 Fit::Refused, "ade"},
+        RoomCase{"line_breaks_run_out", "a\r\nb", kAny, 2, 4, 4, "\nc\nd\ne", Fit::Cut,
+                 "a\r\nb\r\nc"},
+        RoomCase{"enter_at_the_line_limit", "a\r\nb", kAny, 1, 4, 4, "\r\n", Fit::Refused,
+                 "a\r\nb"},
+        RoomCase{"a_text_already_past_the_limit_can_shrink", "abcdef", 3, kAny, 0, 2, "",
+                 Fit::Whole, "cdef"}),
+    [](const ::testing::TestParamInfo<RoomCase> &row) { return std::string(row.param.what); });
+
+// What a view is told, in the order it is told.
+class RecordingView : public PaneView {
+  public:
+    void TextChanged(const PaneChange &change) override {
+        std::string removed;
+        change.removedText.Visit([&removed](std::string_view run) { removed += run; });
+        const char *kind = change.kind == PaneChangeKind::Edited     ? "edited"
+                           : change.kind == PaneChangeKind::Appended ? "appended"
+                                                                     : "replaced";
+        told.push_back(std::string(kind) + " at " + std::to_string(change.at) + " \"" + removed +
+                       "\" by " + std::to_string(change.inserted));
+    }
+    void SelectionChanged() override { told.push_back("selection"); }
+
+    std::vector<std::string> told;
+};
+
+TEST(Document, TellsItsViewWhatChangedWithTheRemovedText) {
+    PaneDocument document;
+    RecordingView view;
+    document.SetView(&view);
+    SetText(document, "one two");
+    document.Append("\r\nthree");
+    document.SetSelection(4, 7);
+    document.ReplaceSelection("2");
+    document.Undo();
+    SetText(document, "new");
+    EXPECT_EQ(view.told, (std::vector<std::string>{
+                             "replaced at 0 \"\" by 7",
+                             "appended at 7 \"\" by 7",
+                             "selection",
+                             "edited at 4 \"two\" by 1",
+                             "selection",
+                             "edited at 4 \"2\" by 3",
+                             "selection",
+                             "replaced at 0 \"one two\r\nthree\" by 3",
+                         }));
+}
+
+// Deleting everything moves the text aside: nothing is copied, the store
+// keeps it for undo, and undoing puts it back as it was.
+TEST(Document, DeletingEverythingCopiesNothing) {
+    PaneDocument document;
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += std::to_string(i) + ". line\r\n";
+    SetText(document, text);
+    DeleteAll(document);
+    EXPECT_TRUE(document.Empty());
+    EXPECT_EQ(document.KeptForHistory(), text.size());
+    document.Undo();
+    EXPECT_EQ(document.KeptForHistory(), 0u);
+    EXPECT_EQ(document.LineCount(), 100001u);
+    EXPECT_EQ(document.LineStart(50000), text.find("50000."));
+    document.SelectAll();
+    document.ReplaceSelection("x", true);
+    EXPECT_EQ(document.KeptForHistory(), text.size()) << "only the new byte was written";
+}
+
+// What only the history keeps is bounded: once it would pass the capacity
+// or 64 MiB, whichever is more, the history goes and the text is copied
+// into a store of its own.
+TEST(Document, HistoryKeepsAtMostItsBound) {
+    PaneDocument document;
+    SetText(document, "keep\r\n");
+    document.SetCapacity({2 << 20, kAny});
+    const std::string megabyte((1 << 20) - 2, 'm');
+    for (int i = 0; i < 70; ++i) {
+        document.SetSelection(6, 6);
+        document.ReplaceSelection(megabyte + "\r\n");
+        document.SetSelection(6, document.Size());
+        document.ReplaceSelection({});
+        ASSERT_LE(document.KeptForHistory(), size_t{64} << 20);
+    }
+    EXPECT_TRUE(Text(document) == "keep\r\n");
+    size_t steps = 0;
+    while (document.CanUndo()) {
+        document.Undo();
+        ++steps;
+    }
+    EXPECT_GT(steps, 0u) << "the steps since the history went are kept";
+    EXPECT_LT(steps, 140u) << "older steps were forgotten";
+    EXPECT_EQ(Text(document).substr(0, 6), "keep\r\n");
+}
+
+// Random edits, moves, undo and redo, the program's appends and texts and
+// a changing room, against the plain model, from fixed seeds.
+TEST(Document, RandomScriptsMatchThePlainModel) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomChoices choices{seed, 400};
+        PaneScript<RandomChoices> script(choices);
+        PaneDocument document;
+        PaneModel model;
+        int step = 0;
+        while (script.Step(document, model)) {
+            ++step;
+            const std::string parted = PaneScript<RandomChoices>::Compare(document, model);
+            ASSERT_EQ(parted, "") << "after these steps:\n" << script.log;
+        }
+    }
+}
+
+} // namespace

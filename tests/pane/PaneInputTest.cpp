@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The one rule for text going into a pane: CR LF breaks, nothing from a
+// NUL on, whether the text comes whole or in parts.
+#include "platform/pane/PaneInput.h"
+#include "PaneModel.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+struct InputCase {
+    std::string given;
+    std::string taken;
+    bool ended;
+};
+
+class Input : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(Input, BreaksBecomeCrLfAndANulEndsTheTextWholeOrInParts) {
+    const InputCase &c = GetParam();
+    std::string copy;
+    EXPECT_EQ(PaneInputText(c.given, copy), c.taken);
+    // Cut in two at every place, a CR and its LF apart included.
+    for (size_t cut = 0; cut <= c.given.size(); ++cut) {
+        PaneInput input;
+        std::string first, second;
+        std::string taken(input.Next(std::string_view(c.given).substr(0, cut), first));
+        taken += input.Next(std::string_view(c.given).substr(cut), second);
+        EXPECT_EQ(taken, c.taken) << "cut at " << cut;
+        EXPECT_EQ(input.Ended(), c.ended) << "cut at " << cut;
+    }
+    EXPECT_EQ(LineFeedsIn(c.taken),
+              static_cast<size_t>(std::count(c.taken.begin(), c.taken.end(), '\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Input,
+    ::testing::Values(InputCase{"", "", false}, InputCase{"a\r\nb", "a\r\nb", false},
+                      InputCase{"a\nb\n", "a\r\nb\r\n", false},
+                      InputCase{"a\rb\r", "a\r\nb\r\n", false},
+                      InputCase{"a\n\rb", "a\r\n\r\nb", false},
+                      InputCase{"\r\r\n\n", "\r\n\r\n\r\n", false},
+                      InputCase{std::string("ab\0cd\nef", 8), "ab", true},
+                      InputCase{std::string("a\r\0\n", 4), "a\r\n", true},
+                      InputCase{"tab\there\x1A\xFF", "tab\there\x1A\xFF", false}));
+
+// Long texts too, which are looked at sixteen bytes at a time: a text
+// that already has only CR LF breaks is taken as it is, without a copy.
+TEST(Input, LongTextsFollowThePlainRule) {
+    std::mt19937 random(1250);
+    const char alphabet[] = {'a', 'b', '\r', '\n', '\r', '\n', 'c', '\0'};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const size_t length = random() % 300;
+        const unsigned kinds = round % 3 == 0 ? 7 : 6; // a NUL now and then
+        for (size_t i = 0; i < length; ++i)
+            text += alphabet[random() % kinds];
+        if (round % 2 == 0)
+            text = PaneModel::Normal(text);
+        std::string copy;
+        const std::string_view taken = PaneInputText(text, copy);
+        ASSERT_EQ(taken, PaneModel::Normal(text)) << text;
+        if (!text.empty() && PaneModel::Normal(text) == text) {
+            EXPECT_EQ(taken.data(), text.data()) << "copied";
+        }
+    }
+}
+
+} // namespace
