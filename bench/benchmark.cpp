@@ -262,62 +262,76 @@ int FastPass(const std::string &playlist, const std::string &list) {
     return 0;
 }
 
-// The least the road can cost on this machine: the file read in big
-// pieces, carriage returns taken out and the names found with memchr, the
-// list built in memory and written at once, in one small function.
+// Where each line of a text starts, as a pane must know to show it.
+std::vector<uint32_t> LineStarts(std::string_view text) {
+    std::vector<uint32_t> starts{0};
+    for (const char *at = text.data(), *end = text.data() + text.size();
+         (at = static_cast<const char *>(std::memchr(at, '\n', end - at))) != nullptr;)
+        starts.push_back(static_cast<uint32_t>(++at - text.data()));
+    return starts;
+}
+
+// The least the road can cost on this machine, in one small function: the
+// playlist read whole into memory and its lines found, as the source pane
+// holds it; its characters counted, carriage returns and what follows a
+// Ctrl-Z left out; the names found with memchr and the list built in memory
+// and its lines found, as the list pane holds it; the list written at once.
 int LimitPass(const std::string &playlist, const std::string &list) {
     const auto start = Clock::now();
     const double cpuStart = CpuSeconds();
     FILE *in = std::fopen(playlist.c_str(), "rb");
-    FILE *out = std::fopen(list.c_str(), "wb");
-    if (!in || !out)
+    if (!in)
         return 1;
-    std::vector<char> piece(1 << 16);
-    std::string written, name;
-    long number = 1;
-    bool first = true, inName = false, ended = false;
-    for (size_t got; !ended && (got = std::fread(piece.data(), 1, piece.size(), in)) > 0;) {
-        std::string_view text(piece.data(), got);
-        if (const size_t ctrlZ = text.find('\x1A'); ctrlZ != std::string_view::npos) {
-            text = text.substr(0, ctrlZ);
-            ended = true;
-        }
-        // The first character, carriage returns aside, is never looked at.
-        while (first && !text.empty()) {
-            first = text.front() == '\r';
-            text.remove_prefix(1);
-        }
-        while (!text.empty()) {
-            const char *at = static_cast<const char *>(
-                std::memchr(text.data(), inName ? '.' : '\\', text.size()));
-            const size_t span = at ? static_cast<size_t>(at - text.data()) : text.size();
-            if (inName) {
-                // The last backslash before the dot starts the name.
-                const std::string_view part = text.substr(0, span);
-                const size_t backslash = part.rfind('\\');
-                if (backslash != std::string_view::npos)
-                    name.clear();
-                for (char c : part.substr(backslash == std::string_view::npos ? 0 : backslash + 1))
-                    if (c == '\n')
-                        name += "\r\n";
-                    else if (c != '\r' && c != '\0')
-                        name += c;
-                if (at) {
-                    written += std::to_string(number++);
-                    written += ". ";
-                    written += name;
-                    written += "\r\n";
-                    name.clear();
-                }
-            }
-            if (at)
-                inName = !inName;
-            text.remove_prefix(at ? span + 1 : span);
-        }
-    }
+    std::fseek(in, 0, SEEK_END);
+    std::string source(static_cast<size_t>(std::max(0L, std::ftell(in))), '\0');
+    std::fseek(in, 0, SEEK_SET);
+    source.resize(std::fread(source.data(), 1, source.size(), in));
     std::fclose(in);
+    const std::vector<uint32_t> sourceLines = LineStarts(source);
+    std::string_view text(source);
+    text = text.substr(0, text.find('\x1A'));
+    const size_t count =
+        text.size() - static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+    // The first character, carriage returns aside, is never looked at.
+    while (!text.empty() && text.front() == '\r')
+        text.remove_prefix(1);
+    if (!text.empty())
+        text.remove_prefix(1);
+    std::string written;
+    long number = 1;
+    bool inName = false;
+    while (!text.empty()) {
+        const char *at =
+            static_cast<const char *>(std::memchr(text.data(), inName ? '.' : '\\', text.size()));
+        const size_t span = at ? static_cast<size_t>(at - text.data()) : text.size();
+        if (inName && at) {
+            // The last backslash before the dot starts the name.
+            std::string_view part = text.substr(0, span);
+            if (const size_t backslash = part.rfind('\\'); backslash != std::string_view::npos)
+                part.remove_prefix(backslash + 1);
+            written += std::to_string(number++);
+            written += ". ";
+            for (size_t from = 0, stop = 0; from < part.size(); from = stop + 1) {
+                stop = from;
+                while (stop < part.size() && part[stop] != '\n' && part[stop] != '\r' &&
+                       part[stop] != '\0')
+                    ++stop;
+                written.append(part.substr(from, stop - from));
+                if (stop < part.size() && part[stop] == '\n')
+                    written += "\r\n";
+            }
+            written += "\r\n";
+        }
+        if (at)
+            inName = !inName;
+        text.remove_prefix(at ? span + 1 : span);
+    }
+    const std::vector<uint32_t> listLines = LineStarts(written);
+    FILE *out = std::fopen(list.c_str(), "wb");
+    if (!out)
+        return 1;
     const bool wrote = std::fwrite(written.data(), 1, written.size(), out) == written.size();
-    if (std::fclose(out) != 0 || !wrote)
+    if (std::fclose(out) != 0 || !wrote || sourceLines.empty() || listLines.empty() || count == 0)
         return 1;
     Report(start, cpuStart);
     return 0;

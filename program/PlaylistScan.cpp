@@ -30,19 +30,21 @@ PlaylistScan::PlaylistScan(PlaylistStream &playlist, ScanSink &sink, ScanValues 
     : playlist_(playlist), sink_(sink), values_(values), progressStep_(progressStep) {}
 
 void PlaylistScan::Run(bool lineBreakFirst) {
+    static const AnsiString dotAndBlank(". ");
+    static const AnsiString lineBreak("\n");
     playlist_.Read(values_.CurrentChar);
     while (!playlist_.AtEnd() && playlist_.Read(values_.CurrentChar)) {
-        values_.CurrentName = "";
+        values_.CurrentName.SetLength(0);
         if (!SkipToBackslash() || !CollectName())
             return;
         if (lineBreakFirst) {
-            sink_.AppendToList("\n");
+            sink_.AppendToList(lineBreak);
             lineBreakFirst = false;
         }
         sink_.AppendToList(AnsiString(values_.NextNumber));
-        sink_.AppendToList(". ");
+        sink_.AppendToList(dotAndBlank);
         sink_.AppendToList(values_.CurrentName);
-        sink_.AppendToList("\n");
+        sink_.AppendToList(lineBreak);
         values_.NextNumber = Following(values_.NextNumber);
         sink_.EmptyStage();
     }
@@ -67,36 +69,33 @@ bool PlaylistScan::SkipToBackslash() {
     return true;
 }
 
-// Collects up to the first dot; a further backslash starts the name again.
-// The dot is looked for once a block, so that a run of backslashes before
-// it costs no more than one look.
+// Collects up to the first dot. A backslash starts the name again, so of
+// what stands before the dot only the characters after the last backslash
+// are kept; the others still go through the field.
 bool PlaylistScan::CollectName() {
     for (;;) {
-        std::string_view block = playlist_.Block();
+        const std::string_view block = playlist_.Block();
         if (block.empty()) {
             CountReads(1);
             return false;
         }
         const char *dot = Find(block, '.');
-        size_t untilDot = dot ? dot - block.data() : block.size();
-        while (!block.empty()) {
-            const char *backslash = Find(block.substr(0, untilDot), '\\');
-            const char *stop = backslash ? backslash : dot;
-            const size_t chars = stop ? stop - block.data() : block.size();
-            if (chars > 0)
-                sink_.Stage(block.substr(0, chars), values_.CurrentName);
-            const size_t read = chars + (stop ? 1 : 0);
-            playlist_.Take(read);
-            values_.CurrentChar = block[read - 1];
-            CountReads(read);
-            if (!stop)
-                break;
-            if (stop == dot)
-                return true;
-            values_.CurrentName = "";
-            block.remove_prefix(read);
-            untilDot -= read;
+        const std::string_view name = block.substr(0, dot ? dot - block.data() : block.size());
+        std::string_view kept = name;
+        if (const void *backslash = ::memrchr(name.data(), '\\', name.size())) {
+            const size_t dropped = static_cast<const char *>(backslash) - name.data();
+            sink_.StageDropped(name.substr(0, dropped));
+            values_.CurrentName.SetLength(0);
+            kept.remove_prefix(dropped + 1);
         }
+        if (!kept.empty())
+            sink_.Stage(kept, values_.CurrentName);
+        const size_t read = name.size() + (dot ? 1 : 0);
+        playlist_.Take(read);
+        values_.CurrentChar = block[read - 1];
+        CountReads(read);
+        if (dot)
+            return true;
     }
 }
 

@@ -19,6 +19,9 @@ class ScanSink {
     // Puts the characters into the field one after another, and appends to
     // `name` what the field then holds after each.
     virtual void Stage(std::string_view chars, AnsiString &name) = 0;
+    // The same for characters of a name that a backslash among or after
+    // them starts again, so that none is kept; backslashes are not put in.
+    virtual void StageDropped(std::string_view chars) = 0;
     virtual void EmptyStage() = 0;
     virtual void AdvanceBar() = 0;
 };

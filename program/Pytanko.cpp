@@ -18,9 +18,14 @@ namespace {
 // the field ends up holding what the last one would have left in it. No
 // one can look at the field while the scan runs, so it is set only where
 // what it holds could be seen: after a line, and when the scan ends.
+//
+// The list pane is updated as one: the lines go in together, and are drawn
+// once the scan ends.
 class MainWindowSink : public ScanSink {
   public:
+    MainWindowSink() { Form1->Memo2->Lines->BeginUpdate(); }
     ~MainWindowSink() override {
+        Form1->Memo2->Lines->EndUpdate();
         if (staged_)
             Form1->Edit1->Text = AnsiString(last_);
     }
@@ -34,6 +39,13 @@ class MainWindowSink : public ScanSink {
         name.Append(chars);
         if (!chars.empty())
             last_ = chars.back();
+        staged_ = true;
+    }
+    void StageDropped(std::string_view chars) override {
+        const size_t last = chars.find_last_not_of('\\');
+        if (last == std::string_view::npos)
+            return;
+        last_ = chars[last];
         staged_ = true;
     }
     void EmptyStage() override {
@@ -117,9 +129,9 @@ void TForm3::Button1Click(TObject *) {
 
 // The append option makes sense only when there is a list to append to.
 void TForm3::FormActivate(TObject *) {
-    if (Form1->Memo2->Lines->Text == "")
+    if (Form1->Memo2->GetTextLen() == 0)
         RadioButton2->Enabled = false;
-    if (Form1->Memo2->Lines->Text != "")
+    if (Form1->Memo2->GetTextLen() != 0)
         RadioButton2->Enabled = true;
 }
 

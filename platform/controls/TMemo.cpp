@@ -50,6 +50,27 @@ constexpr int kBytesPerLineBreak = 64;
 // Big enough that a read costs little beside what is done with its bytes.
 constexpr size_t kReadPiece = 65536;
 
+// Pieces gathered while updating go in once they make this much, so that
+// they cost little more than their own bytes and hold little memory.
+constexpr size_t kGatheredAtMost = 256 * 1024;
+
+// Most pieces of a list hold no line break and no NUL, and go in as they
+// are. The three bytes are all below 14, which one comparison a byte finds.
+bool NeedsInputRule(std::string_view piece) {
+    for (const char c : piece)
+        if (static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n' || c == '\0'))
+            return true;
+    return false;
+}
+
+// A piece as the pane takes it. A lone line feed, which ends every line of a
+// list, is the commonest piece that changes.
+std::string_view AsThePaneTakesIt(std::string_view piece, std::string &copy) {
+    if (piece == "\n")
+        return "\r\n";
+    return PaneInputText(piece, copy);
+}
+
 } // namespace
 
 AnsiString TStrings::GetText() const {
@@ -74,6 +95,14 @@ void TStrings::AppendText(const AnsiString &piece) {
     memo_->Append(piece);
 }
 
+void TStrings::BeginUpdate() {
+    memo_->BeginUpdate();
+}
+
+void TStrings::EndUpdate() {
+    memo_->EndUpdate();
+}
+
 TMemo::TMemo(TComponent *Owner) : TControl(Owner, new PaneWidget) {
     Document().SetCapacity(
         {static_cast<size_t>(DefaultCapacity()), static_cast<size_t>(DefaultLineBreaks())});
@@ -81,8 +110,14 @@ TMemo::TMemo(TComponent *Owner) : TControl(Owner, new PaneWidget) {
     SetTabStop(true);
 }
 
+// Whoever reaches the document sees the pieces gathered while updating.
 PaneDocument &TMemo::Document() const {
+    PutInGathered();
     return Pane(Widget())->Document();
+}
+
+int TMemo::GetTextLen() const {
+    return static_cast<int>(std::min<size_t>(Document().Size(), std::numeric_limits<int>::max()));
 }
 
 int TMemo::GetMaxCapacity() const {
@@ -153,7 +188,7 @@ int TMemo::DefaultLineBreaks() {
 }
 
 void TMemo::CheckRoom(size_t length, size_t lineBreaks) const {
-    if (!Document().Fits(length, lineBreaks))
+    if (!Pane(Widget())->Document().Fits(length, lineBreaks))
         throw EInvalidOperation("Text exceeds memo capacity");
 }
 
@@ -212,20 +247,43 @@ void TMemo::Load(const AnsiString &fileName) {
 // The pane's text never holds a lone CR, so appending a piece whose breaks
 // are made CR LF gives what setting the joined text would.
 void TMemo::Append(const AnsiString &piece) {
-    PaneDocument &text = Document();
-    // Most pieces of a list hold no line break and no NUL: they go in as
-    // they are, which keeps a list of millions of pieces quick.
-    if (piece.View().find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos) {
-        CheckRoom(text.Size() + piece.View().size(), text.LineBreaks());
-        text.Append(piece.View());
-        return;
-    }
     std::string copy;
-    const std::string_view kept = PaneInputText(piece.View(), copy);
+    const bool changed = NeedsInputRule(piece.View());
+    const std::string_view kept = changed ? AsThePaneTakesIt(piece.View(), copy) : piece.View();
     if (kept.empty())
         return;
-    CheckRoom(text.Size() + kept.size(), text.LineBreaks() + LineFeedsIn(kept));
-    text.Append(kept);
+    PaneDocument &text = Pane(Widget())->Document();
+    const size_t breaks = changed ? LineFeedsIn(kept) : 0;
+    CheckRoom(text.Size() + gathered_.size() + kept.size(),
+              text.LineBreaks() + gatheredBreaks_ + breaks);
+    if (updating_ == 0) {
+        text.Append(kept);
+        return;
+    }
+    gathered_ += kept;
+    gatheredBreaks_ += breaks;
+    if (gathered_.size() >= kGatheredAtMost)
+        PutInGathered();
+}
+
+void TMemo::BeginUpdate() {
+    if (updating_++ == 0)
+        Widget()->setUpdatesEnabled(false);
+}
+
+void TMemo::EndUpdate() {
+    if (updating_ == 0 || --updating_ > 0)
+        return;
+    PutInGathered();
+    Widget()->setUpdatesEnabled(true);
+}
+
+void TMemo::PutInGathered() const {
+    if (gathered_.empty())
+        return;
+    Pane(Widget())->Document().Append(gathered_);
+    gathered_.clear();
+    gatheredBreaks_ = 0;
 }
 
 int TMemo::LineCount() const {

@@ -32,6 +32,12 @@ class TStrings : public TObject {
     // The same as Text = Text + piece, at the cost of the piece alone.
     void AppendText(const AnsiString &piece);
 
+    // Between these, the pane is not drawn again, and appended pieces are
+    // gathered and go in together; each is still checked against the room
+    // as it comes, and anything that reads the text sees them all.
+    void BeginUpdate();
+    void EndUpdate();
+
     ReferenceProperty<TStrings, AnsiString, &TStrings::GetText, &TStrings::SetText> Text{this};
     ReadOnlyProperty<TStrings, int, &TStrings::GetCount> Count{this};
 
@@ -55,6 +61,9 @@ class TMemo : public TControl {
 
     TStrings *const Lines = &lines_;
 
+    // The length of the text, without reading it.
+    int GetTextLen() const;
+
     TScrollStyle GetScrollBars() const { return scrollBars_; }
     // Which scroll bars the pane shows; its lines never wrap.
     void SetScrollBars(TScrollStyle value);
@@ -75,6 +84,10 @@ class TMemo : public TControl {
     void WriteText(const AnsiString &value);
     void Load(const AnsiString &fileName);
     void Append(const AnsiString &piece);
+    void BeginUpdate();
+    void EndUpdate();
+    // Puts the gathered pieces into the pane.
+    void PutInGathered() const;
     int LineCount() const;
     void CheckRoom(size_t length, size_t lineBreaks) const;
     // Puts the text in place of the pane's whole text.
@@ -82,6 +95,10 @@ class TMemo : public TControl {
 
     TStrings lines_{this};
     TScrollStyle scrollBars_ = TScrollStyle::ssNone;
+    int updating_ = 0;
+    // Pieces appended while updating, CR LF breaks only, and their breaks.
+    mutable std::string gathered_;
+    mutable size_t gatheredBreaks_ = 0;
     // Limits that a full pane cannot pass the machine's memory with.
     static int DefaultCapacity();
     static int DefaultLineBreaks();

@@ -25,6 +25,17 @@ AnsiString &AnsiString::Append(std::string_view bytes) {
     return *this;
 }
 
+void AnsiString::SetLength(int length) {
+    const size_t size = static_cast<size_t>(length < 0 ? 0 : length);
+    if (exact_) {
+        std::u16string exact = Exact();
+        exact.resize(size, u'\0');
+        *this = FromExact(std::move(exact));
+        return;
+    }
+    bytes_.resize(size);
+}
+
 bool operator==(const AnsiString &left, const AnsiString &right) {
     if (left.bytes_ != right.bytes_)
         return false;

@@ -36,6 +36,9 @@ class AnsiString {
     AnsiString &operator+=(const AnsiString &other);
     // Appends bytes that stand for themselves, without making a text of them.
     AnsiString &Append(std::string_view bytes);
+    // Cuts the text to `length` bytes, or lengthens it with NULs; the room
+    // it had stays, so a text emptied and filled again costs no new memory.
+    void SetLength(int length);
     friend AnsiString operator+(const AnsiString &left, const AnsiString &right);
     friend bool operator==(const AnsiString &left, const AnsiString &right);
     friend std::strong_ordering operator<=>(const AnsiString &left, const AnsiString &right);

@@ -5,6 +5,7 @@
 #include "platform/qt/PaneWidget.h"
 #include "Qt.h"
 #include "TestApplication.h"
+#include "platform/Exceptions.h"
 #include "platform/TForm.h"
 #include "platform/controls/TMemo.h"
 #include "platform/text/Cp1250.h"
@@ -195,6 +196,31 @@ TEST_F(PaneEditor, UndoRestoresDeletedSelectionAndTheProgramsTextClearsHistory) 
     EXPECT_FALSE(doc.CanUndo());
     QTest::keyClick(pane, Qt::Key_Z, Ctrl);
     EXPECT_EQ(Text(), "onxwomore\r\n") << "the program's append is not undone";
+}
+
+// While the lines are updated, appended pieces are gathered and go in
+// together, and the pane is not drawn; whatever reads the text sees them
+// all, and a full pane stops at the piece that did not fit, as it does one
+// piece at a time.
+TEST_F(PaneEditor, UpdatingGathersAppendsThatReadersStillSee) {
+    memo.Lines->Text = "0. zero\r\n";
+    memo.Lines->BeginUpdate();
+    memo.Lines->BeginUpdate();
+    EXPECT_FALSE(pane->updatesEnabled());
+    for (const char *piece : {"1", ". ", "one", "\n"})
+        memo.Lines->AppendText(piece);
+    EXPECT_EQ(memo.Lines->Count(), 2);
+    EXPECT_EQ(memo.GetTextLen(), 17);
+    memo.Lines->AppendText(std::string("2. tw\0o", 8).c_str());
+    EXPECT_EQ(memo.Lines->Text(), AnsiString("0. zero\r\n1. one\r\n2. tw"));
+    memo.SetMaxCapacity(24);
+    memo.Lines->AppendText("\n");
+    EXPECT_THROW(memo.Lines->AppendText("3"), EInvalidOperation);
+    memo.Lines->EndUpdate();
+    EXPECT_FALSE(pane->updatesEnabled()) << "until the outer update ends";
+    memo.Lines->EndUpdate();
+    EXPECT_TRUE(pane->updatesEnabled());
+    EXPECT_EQ(Text(), "0. zero\r\n1. one\r\n2. tw\r\n");
 }
 
 TEST_F(PaneEditor, ClipboardTakesLfBreaksAndPastesCrLfCutAtNul) {

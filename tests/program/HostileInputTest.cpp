@@ -47,6 +47,7 @@ class PaneSink : public ScanSink {
             if (ch != '\0')
                 name += AnsiString(ch);
     }
+    void StageDropped(std::string_view) override {}
     void EmptyStage() override {}
     void AdvanceBar() override {}
 

@@ -26,6 +26,11 @@ class RecordingSink : public ScanSink {
             if (ch != '\0')
                 name += AnsiString(ch);
     }
+    void StageDropped(std::string_view chars) override {
+        for (char ch : chars)
+            if (ch != '\\')
+                staged += ch;
+    }
     void EmptyStage() override {
         ++emptied;
         emptiedAfter.push_back(appends.size());
