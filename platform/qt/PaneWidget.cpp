@@ -55,20 +55,17 @@ PaneWidget::PaneWidget() {
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     horizontalScrollBar()->setSingleStep(20);
-    MeasureGlyphs();
-    UpdateScrollBars();
 }
 
 PaneWidget::~PaneWidget() {
     document_.SetView(nullptr);
 }
 
-void PaneWidget::MeasureGlyphs() {
-    const QFontMetricsF metrics(font());
-    for (int byte = 0; byte < 256; ++byte)
-        advance_[static_cast<size_t>(byte)] =
-            metrics.horizontalAdvance(QChar(cp1250::ToUnicode(static_cast<unsigned char>(byte))));
-    averageAdvance_ = metrics.averageCharWidth();
+void PaneWidget::Measure() const {
+    if (measured_)
+        return;
+    advance_.fill(-1);
+    averageAdvance_ = QFontMetricsF(font()).averageCharWidth();
     // Lines are as high as a laid-out line with its leading, as in a text
     // document, whose metrics are rounded to whole pixels.
     QTextLayout sample(QStringLiteral("X"), font());
@@ -77,7 +74,20 @@ void PaneWidget::MeasureGlyphs() {
     row.setLeadingIncluded(true);
     sample.endLayout();
     lineHeight_ = std::max<qreal>(1, row.height());
-    widest_ = 0;
+    measured_ = true;
+}
+
+qreal PaneWidget::Advance(unsigned char byte) const {
+    Measure();
+    qreal &advance = advance_[byte];
+    if (advance < 0)
+        advance = QFontMetricsF(font()).horizontalAdvance(QChar(cp1250::ToUnicode(byte)));
+    return advance;
+}
+
+qreal PaneWidget::AverageAdvance() const {
+    Measure();
+    return averageAdvance_;
 }
 
 // Every change of the text comes here: the user's edits are shown and
@@ -165,6 +175,7 @@ void PaneWidget::SetReadOnly(bool value) {
 // Layout
 
 qreal PaneWidget::LineHeight() const {
+    Measure();
     return lineHeight_;
 }
 
@@ -209,7 +220,7 @@ qreal PaneWidget::TableX(size_t line, size_t offset) const {
     document_.Visit(start, offset - start, [&x, this](std::string_view run) {
         for (const char c : run) {
             const auto byte = static_cast<unsigned char>(c);
-            x = byte == '\t' ? (std::floor(x / kTabStop) + 1) * kTabStop : x + advance_[byte];
+            x = byte == '\t' ? (std::floor(x / kTabStop) + 1) * kTabStop : x + Advance(byte);
         }
     });
     return x;
@@ -226,7 +237,7 @@ size_t PaneWidget::TableOffsetAt(size_t line, qreal x) const {
                 return;
             const auto byte = static_cast<unsigned char>(c);
             const qreal right =
-                byte == '\t' ? (std::floor(left / kTabStop) + 1) * kTabStop : left + advance_[byte];
+                byte == '\t' ? (std::floor(left / kTabStop) + 1) * kTabStop : left + Advance(byte);
             if (x < (left + right) / 2) {
                 found = true;
                 return;
@@ -260,7 +271,7 @@ std::tuple<size_t, size_t, qreal> PaneWidget::VisibleSpan(size_t line, qreal lef
                 return;
             }
             const auto byte = static_cast<unsigned char>(c);
-            x = byte == '\t' ? (std::floor(x / kTabStop) + 1) * kTabStop : x + advance_[byte];
+            x = byte == '\t' ? (std::floor(x / kTabStop) + 1) * kTabStop : x + Advance(byte);
             ++offset;
         }
     });
@@ -295,18 +306,24 @@ qreal PaneWidget::LineWidth(size_t line) const {
 }
 
 void PaneWidget::UpdateScrollBars() {
-    const int lines = static_cast<int>(std::min<size_t>(document_.LineCount(), INT_MAX));
     QScrollBar *vertical = verticalScrollBar();
-    vertical->setRange(0, std::max(0, lines - LinesInView()));
-    vertical->setPageStep(LinesInView());
-    // A long line is not measured whole for every key: its bytes times an
-    // average width stand in, and painting and the caret widen the range
-    // when its end turns out further.
-    const size_t longest = document_.LongestLine();
-    widest_ =
-        std::max(widest_, IsLong(longest)
-                              ? static_cast<qreal>(document_.LineLength(longest)) * averageAdvance_
-                              : LineWidth(longest));
+    // An empty pane scrolls nowhere, whatever its font measures: it does
+    // not load the font to find that out.
+    if (document_.Empty()) {
+        vertical->setRange(0, 0);
+    } else {
+        const int lines = static_cast<int>(std::min<size_t>(document_.LineCount(), INT_MAX));
+        vertical->setRange(0, std::max(0, lines - LinesInView()));
+        vertical->setPageStep(LinesInView());
+        // A long line is not measured whole for every key: its bytes times
+        // an average width stand in, and painting and the caret widen the
+        // range when its end turns out further.
+        const size_t longest = document_.LongestLine();
+        widest_ =
+            std::max(widest_, IsLong(longest) ? static_cast<qreal>(document_.LineLength(longest)) *
+                                                    AverageAdvance()
+                                              : LineWidth(longest));
+    }
     QScrollBar *horizontal = horizontalScrollBar();
     const auto content = static_cast<int>(widest_ + 2 * kMargin);
     horizontal->setRange(0, std::max(0, content - viewport()->width()));
@@ -325,7 +342,8 @@ void PaneWidget::scrollContentsBy(int, int) {
 void PaneWidget::changeEvent(QEvent *event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        MeasureGlyphs();
+        measured_ = false;
+        widest_ = 0;
         UpdateScrollBars();
     }
     viewport()->update();

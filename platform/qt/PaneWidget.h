@@ -107,7 +107,12 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     size_t OffsetInLineAt(size_t line, qreal x) const;
     qreal LineWidth(size_t line) const;
     qreal PaintLine(QPainter &painter, size_t line, QPointF origin, const QRect &area);
-    void MeasureGlyphs();
+    // The font's measures, taken when first needed: a pane that is never
+    // drawn never loads its font, and a character's width is measured only
+    // when a long line holds it.
+    void Measure() const;
+    qreal Advance(unsigned char byte) const;
+    qreal AverageAdvance() const;
     void UpdateScrollBars();
     void ScheduleUpdate();
     void FlushUpdate();
@@ -161,10 +166,12 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     QPointF selectionPoint_;
     QBasicTimer blink_;
     QString preedit_;
-    // Widths of the 256 bytes' characters, for lines too long to lay out.
-    std::array<qreal, 256> advance_{};
-    qreal averageAdvance_ = 1;
-    qreal lineHeight_ = 1;
+    // Widths of the 256 bytes' characters, for lines too long to lay out;
+    // a negative one is not measured yet.
+    mutable std::array<qreal, 256> advance_{};
+    mutable qreal averageAdvance_ = 1;
+    mutable qreal lineHeight_ = 1;
+    mutable bool measured_ = false;
     qreal widest_ = 0; // the widest line seen, for the horizontal bar
     bool updatePending_ = false;
     size_t notifyFrom_ = SIZE_MAX; // appended text not yet told to screen readers
