@@ -6,10 +6,22 @@
 #include "platform/text/Cp1250.h"
 #include "platform/text/HexDigit.h"
 
+#include <array>
 #include <cctype>
 #include <limits>
 
 namespace {
+
+// What a character of binary data is: a hexadecimal digit's value, kSpace
+// for white space, which is passed over, or -1.
+constexpr int kSpace = 16;
+constexpr std::array<int, 256> kHexValue = [] {
+    std::array<int, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<size_t>(c)] =
+            c == ' ' || (c >= '\t' && c <= '\r') ? kSpace : HexDigit(static_cast<char>(c));
+    return table;
+}();
 
 // Deeper nesting than any window needs is a fault, not a reason to recurse.
 constexpr int kMaxDepth = 32;
@@ -142,30 +154,35 @@ class Parser {
         }
     }
 
+    // Pictures make most of a layout's text: their digits are read by a
+    // table, and the bytes get their room at once.
     std::string Binary() {
         Expect('{');
-        std::string bytes;
+        const size_t close = text_.find('}', pos_);
+        const size_t end = close == std::string_view::npos ? text_.size() : close;
+        std::string bytes((end - pos_) / 2, '\0');
+        size_t filled = 0;
         int high = -1;
-        for (;;) {
-            if (pos_ >= text_.size())
-                Fail(line_, "unterminated binary data");
-            const char c = text_[pos_++];
-            if (c == '}')
-                break;
-            if (c == '\n')
-                ++line_;
-            if (std::isspace(static_cast<unsigned char>(c)))
+        for (; pos_ < end; ++pos_) {
+            const char c = text_[pos_];
+            const int digit = kHexValue[static_cast<unsigned char>(c)];
+            if (digit == kSpace) {
+                line_ += c == '\n';
                 continue;
-            const int digit = HexDigit(c);
+            }
             if (digit < 0)
                 Fail(line_, "invalid character in binary data");
             if (high < 0) {
                 high = digit;
             } else {
-                bytes += static_cast<char>(high * 16 + digit);
+                bytes[filled++] = static_cast<char>(high * 16 + digit);
                 high = -1;
             }
         }
+        bytes.resize(filled);
+        if (close == std::string_view::npos)
+            Fail(line_, "unterminated binary data");
+        ++pos_;
         if (high >= 0)
             Fail(line_, "odd number of hexadecimal digits");
         return bytes;
