@@ -41,15 +41,17 @@ BackupCopy::BackupCopy(int file, const struct stat &was, const std::string &path
             [&](int attempt) { return CopyNameBeside(name, attempt); }, file, was))
         return;
     const std::string state = UserStateFolder();
-    if (!state.empty() && MakeStateFolder(state))
-        MakeIn(
-            state, [&](int attempt) { return CopyNameForPath(whole.string(), attempt); }, file,
-            was);
+    if (state.empty() || !MakeStateFolder(state))
+        return;
+    // Files of saves killed while copying: the save clears the file's own
+    // folder of them, and this folder is cleared here.
+    NewFile::RemoveLeftovers(state);
+    MakeIn(
+        state, [&](int attempt) { return CopyNameForPath(whole.string(), attempt); }, file, was);
 }
 
 bool BackupCopy::MakeIn(const std::string &folder, const std::function<std::string(int)> &nameFor,
                         int from, const struct stat &was) {
-    NewFile::RemoveLeftovers(folder);
     auto copy = std::make_unique<NewFile>(folder, S_IRUSR | S_IWUSR);
     if (!copy->IsOpen())
         return false;

@@ -21,7 +21,6 @@ class BackupCopy {
     BackupCopy(int file, const struct stat &was, const std::string &path);
 
     bool IsMade() const { return file_ != nullptr; }
-    const std::string &Name() const { return name_; }
     // Writes the old content back into the file and puts it on disk.
     bool PutBack(int file) const;
     void Remove();

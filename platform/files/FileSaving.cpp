@@ -78,7 +78,6 @@ bool CopyAttributes(int from, int to) {
 // could not be that file, so that the old one is to be rewritten instead.
 bool Replace(const std::string &path, int old, const struct stat &was, std::string_view bytes) {
     const std::string folder = FolderOf(path);
-    NewFile::RemoveLeftovers(folder);
     NewFile file(folder, was.st_mode & 0777);
     if (!file.IsOpen())
         return false;
@@ -128,7 +127,6 @@ void Rewrite(int file, bool readable, const struct stat &was, const std::string 
 
 void Create(const std::string &path, std::string_view bytes, const AnsiString &fileName) {
     const std::string folder = FolderOf(path);
-    NewFile::RemoveLeftovers(folder);
     NewFile file(folder, NewFileMode());
     if (!file.IsOpen())
         throw EFCreateError::ForFile(fileName);
@@ -157,12 +155,15 @@ void Save(const AnsiString &fileName, std::string_view bytes) {
     if (::stat(path.c_str(), &was) != 0) {
         if (errno != ENOENT)
             throw EFCreateError::ForFile(fileName);
+        NewFile::RemoveLeftovers(FolderOf(path));
         return Create(path, bytes, fileName);
     }
     if (S_ISDIR(was.st_mode))
         throw EFCreateError::ForFile(fileName);
     if (!S_ISREG(was.st_mode))
         return WriteToDevice(path, bytes, fileName);
+    // Once for the file's folder, whichever way the save then goes.
+    NewFile::RemoveLeftovers(FolderOf(path));
     // The file's own permission decides, as when it is opened to be rewritten.
     bool readable = true;
     Descriptor old(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
