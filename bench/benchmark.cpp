@@ -111,15 +111,23 @@ void Report(Clock::time_point start, double cpuStart) {
     std::printf("%.3f %ld %.3f\n", SecondsSince(start), PeakKilobytes(), CpuSeconds() - cpuStart);
 }
 
+// The application object as the program has it, for one measurement.
+struct ProgramApplication {
+    ProgramApplication() {
+        Application = &application;
+        application.Initialize();
+    }
+    TApplication application;
+};
+
 void Paint(TForm *form) {
     QApplication::processEvents();
     form->Widget()->grab();
 }
 
 int Road(const std::string &playlist, const std::string &list) {
-    TApplication application;
-    Application = &application;
-    application.Initialize();
+    ProgramApplication running;
+    TApplication &application = running.application;
     Answers answers(playlist, list);
     application.SetDialogs(&answers);
     application.CreateForm(Form1);
@@ -147,9 +155,7 @@ int Road(const std::string &playlist, const std::string &list) {
 
 // What the panes alone cost: the same two texts set once and painted.
 int Floor(const std::string &playlist, const std::string &list) {
-    TApplication application;
-    Application = &application;
-    application.Initialize();
+    const ProgramApplication running;
     const AnsiString source(ReadFile(playlist));
     const AnsiString result(ReadFile(list));
     TForm form(nullptr);
@@ -379,9 +385,7 @@ double SlowestKey(const std::string &text, size_t caret) {
 }
 
 int Typing(const std::string &list) {
-    TApplication application;
-    Application = &application;
-    application.Initialize();
+    const ProgramApplication running;
     const std::string text = ReadFile(list);
     const double atEnd = SlowestKey(text, text.size());
     std::string line(1 << 20, 'a');
@@ -459,9 +463,7 @@ double CopyAndIndexSeconds(const std::string &text) {
 // of a megabyte in the middle, and deleting all, undoing and redoing it.
 // Prints its figures on one line for EditingRows.
 int Editing(long lines) {
-    TApplication application;
-    Application = &application;
-    application.Initialize();
+    const ProgramApplication running;
     PaneLikeTheProgram panes;
     TForm &form = panes.form;
     TMemo &pane = panes.pane;
@@ -568,9 +570,7 @@ void WriteLines(const std::string &path, int lineBytes, long total) {
 // at the end and at the peak while loading, and what is left once it is
 // emptied.
 int PaneCost(const std::string &path) {
-    TApplication application;
-    Application = &application;
-    application.Initialize();
+    const ProgramApplication running;
     PaneLikeTheProgram panes;
     TForm &form = panes.form;
     TMemo &pane = panes.pane;
