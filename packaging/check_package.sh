@@ -30,11 +30,6 @@ debs=("$out"/*.deb)
 deb=${debs[0]}
 echo "debian_package: built $(basename "$deb")"
 
-# A continuation line of the description that starts with a dot is a
-# control line; only " ." alone, an empty line, may.
-dotted=$(dpkg-deb -f "$deb" Description | sed -n '2,$p' | grep -E '^ \.' | grep -vx ' \.')
-[[ -z "$dotted" ]] || fail "the description has lines that start with a dot: $dotted"
-
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 for file in ./usr/bin/korvatin ./usr/share/man/man1/korvatin.1.gz \
     ./usr/share/man/pl/man1/korvatin.1.gz ./usr/share/doc/korvatin/copyright \

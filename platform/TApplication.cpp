@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,15 +24,6 @@ namespace {
 int argumentCount = 1;
 char programName[] = "korvatin";
 char *arguments[] = {programName, nullptr};
-
-bool HasDisplay() {
-    for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char *value = std::getenv(variable);
-        if (value && *value)
-            return true;
-    }
-    return false;
-}
 
 // The executable's resource MAINICON is the program's icon, which every
 // window and the task bar show; without one the desktop's own stays.
@@ -66,14 +56,16 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
     if (QApplication::instance())
         return;
-    if (!HasDisplay()) {
+    const char *chosen = std::getenv("QT_QPA_PLATFORM");
+    const char *x11Display = std::getenv("DISPLAY");
+    const char *waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    if (!HasDisplay(chosen, x11Display, waylandDisplay)) {
         std::fputs("Korvatin needs a graphical display: run it on a desktop, or start a virtual "
                    "one first (for example: Xvfb :99 & export DISPLAY=:99).\n",
                    stderr);
         std::exit(1);
     }
-    const std::string platforms = PreferredPlatforms(
-        std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    const std::string platforms = PreferredPlatforms(chosen, x11Display, waylandDisplay);
     if (!platforms.empty())
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platforms));
     // The program takes no arguments; Qt gets none of the real ones either.

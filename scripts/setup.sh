@@ -113,24 +113,28 @@ not_installed() {
     done | sort -u
 }
 
-mapfile -t missing < <(not_installed "${packages[@]}")
-mapfile -t missing_bare < <(not_installed ${bare_packages[@]+"${bare_packages[@]}"})
+# Package names hold no blanks, so the list splits into them.
+# shellcheck disable=SC2207
+missing=($(not_installed "${packages[@]}"))
+# shellcheck disable=SC2207
+missing_bare=($(not_installed ${bare_packages[@]+"${bare_packages[@]}"}))
 
-if [[ ${#missing[@]} -eq 0 && ${#missing_bare[@]} -eq 0 ]]; then
+all_missing=(${missing[@]+"${missing[@]}"} ${missing_bare[@]+"${missing_bare[@]}"})
+if [[ ${#all_missing[@]} -eq 0 ]]; then
     exit 0
 fi
 
-echo "setup: installing missing packages: ${missing[*]} ${missing_bare[*]}"
+echo "setup: installing missing packages: ${all_missing[*]}"
 
 if ! command -v apt-get >/dev/null 2>&1; then
-    echo "setup: apt-get not found; install these packages by hand: ${missing[*]} ${missing_bare[*]}" >&2
+    echo "setup: apt-get not found; install these packages by hand: ${all_missing[*]}" >&2
     exit 1
 fi
 
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then
     if ! command -v sudo >/dev/null 2>&1; then
-        echo "setup: not root and sudo is not available; install these packages as root: ${missing[*]} ${missing_bare[*]}" >&2
+        echo "setup: not root and sudo is not available; install these packages as root: ${all_missing[*]}" >&2
         exit 1
     fi
     sudo_cmd=(sudo)

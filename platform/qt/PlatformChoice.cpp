@@ -20,3 +20,7 @@ std::string PreferredPlatforms(const char *chosen, const char *x11Display,
         return "wayland";
     return {};
 }
+
+bool HasDisplay(const char *chosen, const char *x11Display, const char *waylandDisplay) {
+    return Set(chosen) || Set(x11Display) || Set(waylandDisplay);
+}

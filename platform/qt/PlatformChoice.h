@@ -13,3 +13,7 @@
 // no X server, and where the X server cannot be reached.
 std::string PreferredPlatforms(const char *chosen, const char *x11Display,
                                const char *waylandDisplay);
+
+// Whether there is a display to show windows on, or a platform chosen that
+// needs none.
+bool HasDisplay(const char *chosen, const char *x11Display, const char *waylandDisplay);

@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QWidget>
-#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>

@@ -30,7 +30,7 @@ e2e_start_weston() {
     local tool
     for tool in weston weston-debug; do
         command -v "$tool" >/dev/null 2>&1 ||
-            e2e_fail "'$tool' is not installed; run scripts/setup.sh"
+            e2e_fail "'$tool' is not installed; run scripts/setup.sh test"
     done
     # --debug offers the scene graph; --idle-time=0 keeps the screen from
     # locking while a test runs.
@@ -223,7 +223,7 @@ e2e_toplevels_and_parents() {
 # is its own although its executable's name is not kwin_wayland then.
 e2e_start_kwin() {
     local kwin loader=()
-    kwin=$(command -v kwin_wayland) || e2e_fail "'kwin_wayland' is not installed; run scripts/setup.sh"
+    kwin=$(command -v kwin_wayland) || e2e_fail "'kwin_wayland' is not installed; run scripts/setup.sh test"
     if ! "$kwin" --version >/dev/null 2>&1; then
         loader=("$(ldd "$kwin" | awk '/ld-linux/ { print $1 }')")
         [[ -x "${loader[0]}" ]] || e2e_fail "kwin_wayland cannot be started here"
