@@ -52,7 +52,7 @@ constexpr size_t kReadPiece = 65536;
 
 // Pieces gathered while updating go in once they make this much, so that
 // they cost little more than their own bytes and hold little memory.
-constexpr size_t kGatheredAtMost = 256 * 1024;
+constexpr size_t kGatheredAtMost = 64 * 1024;
 
 // Most pieces of a list hold no line break and no NUL, and go in as they
 // are. The three bytes are all below 14, which one comparison a byte finds.
