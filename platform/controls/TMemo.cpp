@@ -54,23 +54,6 @@ constexpr size_t kReadPiece = 65536;
 // they cost little more than their own bytes and hold little memory.
 constexpr size_t kGatheredAtMost = 64 * 1024;
 
-// Most pieces of a list hold no line break and no NUL, and go in as they
-// are. The three bytes are all below 14, which one comparison a byte finds.
-bool NeedsInputRule(std::string_view piece) {
-    for (const char c : piece)
-        if (static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n' || c == '\0'))
-            return true;
-    return false;
-}
-
-// A piece as the pane takes it. A lone line feed, which ends every line of a
-// list, is the commonest piece that changes.
-std::string_view AsThePaneTakesIt(std::string_view piece, std::string &copy) {
-    if (piece == "\n")
-        return "\r\n";
-    return PaneInputText(piece, copy);
-}
-
 } // namespace
 
 AnsiString TStrings::GetText() const {
@@ -248,12 +231,11 @@ void TMemo::Load(const AnsiString &fileName) {
 // are made CR LF gives what setting the joined text would.
 void TMemo::Append(const AnsiString &piece) {
     std::string copy;
-    const bool changed = NeedsInputRule(piece.View());
-    const std::string_view kept = changed ? AsThePaneTakesIt(piece.View(), copy) : piece.View();
+    const std::string_view kept = PaneInputText(piece.View(), copy);
     if (kept.empty())
         return;
     PaneDocument &text = Pane(Widget())->Document();
-    const size_t breaks = changed ? LineFeedsIn(kept) : 0;
+    const size_t breaks = LineFeedsIn(kept);
     CheckRoom(text.Size() + gathered_.size() + kept.size(),
               text.LineBreaks() + gatheredBreaks_ + breaks);
     if (updating_ == 0) {

@@ -86,11 +86,28 @@ std::string CrLfBreaks(std::string_view text) {
     return result;
 }
 
+// Longer parts, which are mostly whole texts and files with their own
+// breaks, go straight to the counts above.
+constexpr size_t kShortPart = 256;
+
+// CR, LF and NUL are all below 14: a part without such a byte, as most
+// short ones are, goes in as it is after one comparison a byte.
+bool HasNoControlBytes(std::string_view part) {
+    for (const char c : part)
+        if (static_cast<unsigned char>(c) <= '\r')
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::string_view PaneInput::Next(std::string_view part, std::string &copy) {
     if (ended_ || part.empty())
         return {};
+    if (part.size() < kShortPart && HasNoControlBytes(part)) {
+        afterCr_ = false;
+        return part;
+    }
     const size_t nul = Find(part, '\0', 0);
     ended_ = nul < part.size();
     part = part.substr(0, nul);
@@ -98,6 +115,9 @@ std::string_view PaneInput::Next(std::string_view part, std::string &copy) {
     if (afterCr_ && part.starts_with('\n'))
         part.remove_prefix(1);
     afterCr_ = part.ends_with('\r');
+    // The part every line the program appends ends with.
+    if (part == "\n")
+        return "\r\n";
     if (HasOnlyCrLfBreaks(part))
         return part;
     copy = CrLfBreaks(part);
