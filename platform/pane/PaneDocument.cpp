@@ -208,6 +208,13 @@ bool PaneDocument::Joinable(const PanePiece &left, const PanePiece &right) {
 }
 
 PanePiece PaneDocument::Join(const PanePiece &left, const PanePiece &right) const {
+    // Bytes without a line feed only lengthen the left piece's last line,
+    // as most of a list's appended pieces and most typing do.
+    if (right.feeds == 0) {
+        PanePiece longer = left;
+        longer.length += right.length;
+        return longer;
+    }
     const Lines both = JoinLines(LinesOf(store_, left), LinesOf(store_, right));
     PanePiece joined = left;
     joined.length += right.length;
@@ -218,9 +225,11 @@ PanePiece PaneDocument::Join(const PanePiece &left, const PanePiece &right) cons
     return joined;
 }
 
-PanePiece PaneDocument::Lengthened(PanePiece piece, size_t by) {
-    piece.length += static_cast<uint32_t>(by);
-    return piece;
+void PaneDocument::PushJoined(std::vector<PanePiece> &pieces, const PanePiece &piece) const {
+    if (!pieces.empty() && Joinable(pieces.back(), piece))
+        pieces.back() = Join(pieces.back(), piece);
+    else
+        pieces.push_back(piece);
 }
 
 void PaneDocument::Reposition(size_t from) {
@@ -303,10 +312,7 @@ void PaneDocument::SetText(PaneStore text) {
     const size_t before = Size();
     PaneStore oldStore = std::exchange(store_, std::move(text));
     std::vector<PanePiece> oldPieces = std::move(pieces_);
-    pieces_.clear();
-    if (store_.Size() > 0)
-        pieces_.push_back(MakePiece(0, store_.Size()));
-    Reposition(0);
+    UseWholeStore();
     ForgetHistory();
     caret_ = anchor_ = 0;
     Tell(PaneChangeKind::Replaced, 0, before, Size(), &oldPieces, &oldStore);
@@ -336,13 +342,7 @@ void PaneDocument::Append(std::string_view crlfText) {
         added.innerLength = static_cast<uint32_t>(longest.length);
         added.innerSegment = static_cast<uint32_t>(longest.segment - feedsBefore);
     }
-    // Most of a list's pieces hold no line break: they only lengthen the
-    // last piece and its last line.
-    if (!pieces_.empty() && Joinable(pieces_.back(), added))
-        pieces_.back() = added.feeds == 0 ? Lengthened(pieces_.back(), added.length)
-                                          : Join(pieces_.back(), added);
-    else
-        pieces_.push_back(added);
+    PushJoined(pieces_, added);
     Reposition(pieces_.size() - 1);
     Tell(PaneChangeKind::Appended, at, 0, crlfText.size(), nullptr, nullptr);
 }
@@ -470,6 +470,10 @@ void PaneDocument::Compact() {
     compact.Reserve(Size());
     Visit(0, Size(), [&compact](std::string_view run) { compact.Append(run); });
     store_ = std::move(compact);
+    UseWholeStore();
+}
+
+void PaneDocument::UseWholeStore() {
     pieces_.clear();
     if (store_.Size() > 0)
         pieces_.push_back(MakePiece(0, store_.Size()));
@@ -502,10 +506,7 @@ PaneDocument::Fit PaneDocument::Replace(size_t from, size_t to, std::string_view
     if (typed && mayJoinTyping_ && last && last->typed && step.removedLength == 0 &&
         last->at + last->insertedLength == from) {
         for (const PanePiece &piece : step.inserted)
-            if (!last->inserted.empty() && Joinable(last->inserted.back(), piece))
-                last->inserted.back() = Join(last->inserted.back(), piece);
-            else
-                last->inserted.push_back(piece);
+            PushJoined(last->inserted, piece);
         last->insertedLength += step.insertedLength;
     } else {
         undo_.push_back(std::move(step));
@@ -532,23 +533,15 @@ void PaneDocument::MoveSelectionTo(size_t offset) {
     std::vector<PanePiece> pieces = offset > to ? PiecesOf(to, offset - to) : PiecesOf(from, moved);
     for (const PanePiece &piece :
          offset > to ? PiecesOf(from, moved) : PiecesOf(offset, from - offset))
-        if (Joinable(pieces.back(), piece))
-            pieces.back() = Join(pieces.back(), piece);
-        else
-            pieces.push_back(piece);
+        PushJoined(pieces, piece);
     Step step{first, {}, last - first, pieces, last - first, caret_, anchor_, false};
     step.removed = Splice(first, last - first, std::move(pieces));
     undo_.push_back(std::move(step));
     redo_.clear();
-    caret_ = anchor_ = last;
-    mayJoinTyping_ = false;
-    Tell(PaneChangeKind::Edited, first, last - first, last - first, &undo_.back().removed, &store_);
-    if (view_)
-        view_->SelectionChanged();
-    if (offset > to)
-        SetSelection(offset - moved, offset);
-    else
-        SetSelection(offset, offset + moved);
+    // The moved text stays selected where it went.
+    anchor_ = Snap(offset > to ? offset - moved : offset);
+    caret_ = Snap(offset > to ? offset : offset + moved);
+    TellEdited(first, last - first, last - first, &undo_.back().removed);
 }
 
 void PaneDocument::Undo() {
@@ -560,11 +553,7 @@ void PaneDocument::Undo() {
     Splice(step.at, step.insertedLength, step.removed);
     caret_ = step.caretBefore;
     anchor_ = step.anchorBefore;
-    mayJoinTyping_ = false;
-    Tell(PaneChangeKind::Edited, step.at, step.insertedLength, step.removedLength, &step.inserted,
-         &store_);
-    if (view_)
-        view_->SelectionChanged();
+    TellEdited(step.at, step.insertedLength, step.removedLength, &step.inserted);
 }
 
 void PaneDocument::Redo() {
@@ -575,9 +564,13 @@ void PaneDocument::Redo() {
     const Step &step = undo_.back();
     Splice(step.at, step.removedLength, step.inserted);
     caret_ = anchor_ = step.at + step.insertedLength;
+    TellEdited(step.at, step.removedLength, step.insertedLength, &step.removed);
+}
+
+void PaneDocument::TellEdited(size_t at, size_t removed, size_t inserted,
+                              const std::vector<PanePiece> *removedPieces) {
     mayJoinTyping_ = false;
-    Tell(PaneChangeKind::Edited, step.at, step.removedLength, step.insertedLength, &step.removed,
-         &store_);
+    Tell(PaneChangeKind::Edited, at, removed, inserted, removedPieces, &store_);
     if (view_)
         view_->SelectionChanged();
 }

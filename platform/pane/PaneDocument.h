@@ -236,8 +236,8 @@ class PaneDocument {
     PanePiece MakePiece(size_t start, size_t length) const;
     static bool Joinable(const PanePiece &left, const PanePiece &right);
     PanePiece Join(const PanePiece &left, const PanePiece &right) const;
-    // Longer by bytes that hold no line feed.
-    static PanePiece Lengthened(PanePiece piece, size_t by);
+    // Adds a piece at the end of a list, joined to the last where they meet.
+    void PushJoined(std::vector<PanePiece> &pieces, const PanePiece &piece) const;
     size_t SplitAt(size_t offset);
     std::vector<PanePiece> PiecesOf(size_t from, size_t length) const;
     std::vector<PanePiece> Splice(size_t at, size_t length, std::vector<PanePiece> insert);
@@ -246,7 +246,13 @@ class PaneDocument {
     std::string_view Fitting(std::string_view bytes, size_t from, size_t to) const;
     void KeepStoreWithin(size_t adding, size_t sizeAfter);
     void Compact();
+    // The whole store as the text, in one piece.
+    void UseWholeStore();
     void ForgetHistory();
+    // Tells the view of an undone, redone or moved edit and where the
+    // selection then is.
+    void TellEdited(size_t at, size_t removed, size_t inserted,
+                    const std::vector<PanePiece> *removedPieces);
     void Tell(PaneChangeKind kind, size_t at, size_t removed, size_t inserted,
               const std::vector<PanePiece> *removedPieces, const PaneStore *removedStore);
 
