@@ -20,13 +20,7 @@ AnsiString ReportText(const AnsiString &message) {
 class Detached : public FormHost {
   public:
     void Deliver(const TNotifyEvent &handler, TObject *sender) override {
-        if (!handler)
-            return;
-        try {
-            handler(sender);
-        } catch (...) {
-            ReportHandledException(Dialogs(), AnsiString());
-        }
+        DeliverReporting(handler, sender, Dialogs(), AnsiString());
     }
     bool IsMainForm(const TForm *) const override { return false; }
     void Terminate() override {}
@@ -57,5 +51,16 @@ void ReportHandledException(DialogHost &dialogs, const AnsiString &title) {
                                MessageIcon::Error);
     } catch (...) {
         dialogs.ShowMessageBox("Runtime error.", "Error", MessageIcon::Error);
+    }
+}
+
+void DeliverReporting(const TNotifyEvent &handler, TObject *sender, DialogHost &dialogs,
+                      const AnsiString &title) {
+    if (!handler)
+        return;
+    try {
+        handler(sender);
+    } catch (...) {
+        ReportHandledException(dialogs, title);
     }
 }

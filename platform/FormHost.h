@@ -37,3 +37,6 @@ void ShowFailure(DialogHost &dialogs, const Exception &failure, const AnsiString
 // The report of the exception being handled, none for EAbort; called
 // inside a catch block.
 void ReportHandledException(DialogHost &dialogs, const AnsiString &title);
+// Runs an event's handler, if there is one, and reports what escapes it.
+void DeliverReporting(const TNotifyEvent &handler, TObject *sender, DialogHost &dialogs,
+                      const AnsiString &title);

@@ -125,13 +125,7 @@ void TApplication::HandleException() {
 }
 
 void TApplication::Deliver(const TNotifyEvent &handler, TObject *sender) {
-    if (!handler)
-        return;
-    try {
-        handler(sender);
-    } catch (...) {
-        HandleException();
-    }
+    DeliverReporting(handler, sender, *dialogs_, title_);
 }
 
 void TApplication::FormCreated(TForm *form) {

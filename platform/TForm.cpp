@@ -23,6 +23,10 @@ constexpr int kFrameHeight = TForm::FrameTop + TForm::FrameSide;
 // The face colour of the classic scheme, which every window of ours uses.
 constexpr TColor kDefaultColor = 13160660;
 
+FormWidget *WindowOf(const TForm *form) {
+    return static_cast<FormWidget *>(form->Widget());
+}
+
 PropertyEntry ConstraintProperty(const char *name, int TSizeConstraints::*limit) {
     return {name, [limit](TComponent &c, const FormValue &v, const HandlerResolver &) {
                 auto &form = static_cast<TForm &>(c);
@@ -51,7 +55,7 @@ FormHost &HostOf(TComponent *component) {
 
 TForm::TForm(TComponent *Owner)
     : TWinControl(Owner, new FormWidget), color_(kDefaultColor), host_(&HostOf(Owner)) {
-    auto *window = static_cast<FormWidget *>(Widget());
+    auto *window = WindowOf(this);
     window->OnCloseRequested = [this] { host_->Deliver([this](TObject *) { Close(); }, this); };
     window->OnActivated = [this] { Activated(); };
     window->OnWindowStateChanged = [this] { WindowStateChanged(); };
@@ -62,7 +66,7 @@ TForm::TForm(TComponent *Owner)
 
 TForm::~TForm() {
     LetGoOfOwnedWindows();
-    auto *window = static_cast<FormWidget *>(Widget());
+    auto *window = WindowOf(this);
     window->OnCloseRequested = window->OnActivated = window->OnWindowStateChanged = nullptr;
 }
 
@@ -119,7 +123,7 @@ void TForm::Show() {
     everShown_ = true;
     // Minimised where nothing brings it back but showing it anew: its own
     // command does that, since the desktop may have no way to.
-    if (static_cast<FormWidget *>(window)->TakeMinimisedOutOfSight() && owningWindow_)
+    if (WindowOf(this)->TakeMinimisedOutOfSight() && owningWindow_)
         window->hide();
     if (!window->isVisible()) {
         // A window hidden while minimised comes back as a window: hidden,
@@ -209,7 +213,7 @@ bool TForm::GetActive() const {
 void TForm::BelongTo(TForm *mainForm) {
     owningWindow_ = mainForm;
     mainForm->ownedWindows_.push_back(this);
-    static_cast<FormWidget *>(Widget())->BelongsToAnother = true;
+    WindowOf(this)->BelongsToAnother = true;
     // Its native window is made now, at the place the layout gave it.
     const QRect geometry = Widget()->geometry();
     CreateHandle();
@@ -219,7 +223,7 @@ void TForm::BelongTo(TForm *mainForm) {
 
 // Dialogs shown while no window of the program is active belong to it.
 void TForm::BecomeMainWindow() {
-    static_cast<FormWidget *>(Widget())->IsMainWindow = true;
+    WindowOf(this)->IsMainWindow = true;
 }
 
 void TForm::LetGoOfOwnedWindows() {
@@ -228,7 +232,7 @@ void TForm::LetGoOfOwnedWindows() {
     owningWindow_ = nullptr;
     for (TForm *owned : ownedWindows_) {
         owned->owningWindow_ = nullptr;
-        static_cast<FormWidget *>(owned->Widget())->BelongsToAnother = false;
+        WindowOf(owned)->BelongsToAnother = false;
     }
     ownedWindows_.clear();
 }
@@ -275,7 +279,7 @@ bool TForm::TakeOwnedWindowsAlong(bool minimised) {
 
 void TForm::CreateHandle() {
     Widget()->winId();
-    static_cast<FormWidget *>(Widget())->NoteMinimising();
+    WindowOf(this)->NoteMinimising();
 }
 
 void TForm::Activated() {
