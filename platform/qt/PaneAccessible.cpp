@@ -113,8 +113,7 @@ QString PaneAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType b
     }
     const size_t line = document.LineOf(ByteAt(offset));
     const int lineStart = CharacterAt(document.LineStart(line));
-    const int lineEnd =
-        line + 1 < document.LineCount() ? CharacterAt(document.LineStart(line + 1)) : count;
+    const int lineEnd = CharacterAt(document.LineEndWithBreak(line));
     if (boundaryType == QAccessible::CharBoundary) {
         *startOffset = offset;
         *endOffset = offset + 1;

@@ -43,6 +43,15 @@ QTextOption PaneOption() {
     return option;
 }
 
+// Text as screen readers and the clipboard see it, a line break as one
+// character: `visit` hands over the bytes a run at a time.
+template <class Visit> QString Shown(Visit visit, size_t length) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(length));
+    visit([&text](std::string_view run) { AppendToScreen(text, run); });
+    return text.remove(QLatin1Char('\r'));
+}
+
 } // namespace
 
 PaneWidget::PaneWidget() {
@@ -112,11 +121,9 @@ void PaneWidget::TextChanged(const PaneChange &change) {
         break;
     }
     if (told) {
-        QString removed;
-        change.removedText.Visit(
-            [&removed](std::string_view run) { AppendToScreen(removed, run); });
-        TellScreenReaders(change.at, removed.remove(QLatin1Char('\r')),
-                          ShownText(change.at, change.inserted));
+        const QString removed =
+            Shown([&change](auto put) { change.removedText.Visit(put); }, change.removed);
+        TellScreenReaders(change.at, removed, ShownText(change.at, change.inserted));
     }
     updatePending_ = true;
     FlushUpdate();
@@ -155,10 +162,7 @@ void PaneWidget::TellAppended() {
 // A line break shows as one character, as screen readers and the
 // clipboard count it.
 QString PaneWidget::ShownText(size_t from, size_t length) const {
-    QString text;
-    text.reserve(static_cast<qsizetype>(length));
-    document_.Visit(from, length, [&text](std::string_view run) { AppendToScreen(text, run); });
-    return text.remove(QLatin1Char('\r'));
+    return Shown([this, from, length](auto put) { document_.Visit(from, length, put); }, length);
 }
 
 QString PaneWidget::SelectedText() const {
