@@ -2,6 +2,7 @@
 
 #include "platform/pane/PaneInput.h"
 
+#include <cstdint>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -91,10 +92,35 @@ std::string CrLfBreaks(std::string_view text) {
 constexpr size_t kShortPart = 256;
 
 // CR, LF and NUL are all below 14: a part without such a byte, as most
-// short ones are, goes in as it is after one comparison a byte.
+// short ones are, goes in as it is. Eight bytes are looked at together: a
+// byte below 14 is one whose top bit subtracting 14 sets and it had not.
+bool HasByteBelow14(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kTops = 0x8080808080808080;
+    return ((word - kOnes * ('\r' + 1)) & ~word & kTops) != 0;
+}
+
+uint64_t Load(const char *bytes, size_t size) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, size);
+    return word;
+}
+
+// The last word overlaps the one before it rather than being cut short, and
+// a part of four to seven bytes is two words of four.
 bool HasNoControlBytes(std::string_view part) {
-    for (const char c : part)
-        if (static_cast<unsigned char>(c) <= '\r')
+    const char *bytes = part.data();
+    const size_t size = part.size();
+    if (size >= 8) {
+        for (size_t i = 0; i + 8 < size; i += 8)
+            if (HasByteBelow14(Load(bytes + i, 8)))
+                return false;
+        return !HasByteBelow14(Load(bytes + size - 8, 8));
+    }
+    if (size >= 4)
+        return !HasByteBelow14(Load(bytes, 4) | Load(bytes + size - 4, 4) << 32);
+    for (size_t i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(bytes[i]) <= '\r')
             return false;
     return true;
 }
@@ -127,6 +153,15 @@ std::string_view PaneInput::Next(std::string_view part, std::string &copy) {
 std::string_view PaneInputText(std::string_view text, std::string &copy) {
     PaneInput input;
     return input.Next(text, copy);
+}
+
+PaneInputCount PaneInputCounted(std::string_view text, std::string &copy) {
+    if (text.size() < kShortPart && HasNoControlBytes(text))
+        return {text, 0};
+    if (text == "\n" || text == "\r" || text == "\r\n")
+        return {"\r\n", 1};
+    const std::string_view kept = PaneInputText(text, copy);
+    return {kept, LineFeedsIn(kept)};
 }
 
 size_t LineFeedsIn(std::string_view text) {

@@ -27,5 +27,14 @@ class PaneInput {
 // A whole text as the pane takes it, as above.
 std::string_view PaneInputText(std::string_view text, std::string &copy);
 
+// The same with the line breaks it then holds, found without a second
+// look at the pieces a program appends most: a short one with no line
+// break, and a line break alone.
+struct PaneInputCount {
+    std::string_view text;
+    size_t lineBreaks = 0;
+};
+PaneInputCount PaneInputCounted(std::string_view text, std::string &copy);
+
 // How many line breaks a text with CR LF breaks holds.
 size_t LineFeedsIn(std::string_view text);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -66,6 +67,29 @@ TEST(Input, LongTextsFollowThePlainRule) {
         ASSERT_EQ(taken, PaneModel::Normal(text)) << text;
         if (!text.empty() && PaneModel::Normal(text) == text) {
             EXPECT_EQ(taken.data(), text.data()) << "copied";
+        }
+    }
+}
+
+// The pieces a program appends, looked at eight bytes at a time: a break or
+// a NUL anywhere in a short piece is found, and bytes next to them in value
+// (14, and those whose low seven bits are below 14) are not taken for one.
+TEST(Input, CountsTheBreaksOfEveryShortPiece) {
+    const std::string others = "ab\x0E\x8A\x8D\x80\xFF\t";
+    for (size_t size = 1; size <= 40; ++size) {
+        for (size_t at = 0; at < size; ++at) {
+            for (const char special : {'\0', '\n', '\r', '\x0E', '\x8D'}) {
+                std::string piece;
+                for (size_t i = 0; i < size; ++i)
+                    piece += others[(i * 7 + size) % others.size()];
+                piece[at] = special;
+                std::string copy;
+                const PaneInputCount counted = PaneInputCounted(piece, copy);
+                const std::string taken = PaneModel::Normal(piece);
+                ASSERT_EQ(counted.text, taken) << size << " " << at << " " << int(special);
+                ASSERT_EQ(counted.lineBreaks,
+                          static_cast<size_t>(std::count(taken.begin(), taken.end(), '\n')));
+            }
         }
     }
 }
