@@ -9,6 +9,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -104,33 +107,69 @@ void PaneStore::Reserve(size_t bytes) {
 }
 
 void PaneStore::Append(std::string_view bytes) {
-    if (bytes.empty())
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    Added(bytes.size());
+}
+
+void PaneStore::Added(size_t bytes) {
+    if (bytes == 0)
         return;
     const size_t start = Size();
-    bytes_.Append(bytes.data(), bytes.size());
-    const char *begin = bytes_.Data() + start;
-    const char *end = begin + bytes.size();
-    for (const char *at = begin;
-         (at = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at))));
-         ++at) {
-        const auto feed = static_cast<uint32_t>(start + static_cast<size_t>(at - begin));
-        feeds_.Append(&feed, sizeof feed);
-        if (LineFeeds() > 1)
-            Note(LineFeeds() - 2);
+    const size_t feedsBefore = LineFeeds();
+    bytes_.Grow(bytes);
+    FindLineFeeds(start);
+    // A segment is complete once the line feed after it is there.
+    if (LineFeeds() > 1)
+        NoteSegments(feedsBefore > 0 ? feedsBefore - 1 : 0, LineFeeds() - 1);
+}
+
+// Where each line feed from `from` on is, a stretch of bytes at a time, in
+// room for as many line feeds as the stretch has bytes; sixteen bytes are
+// looked at together where the machine can.
+void PaneStore::FindLineFeeds(size_t from) {
+    constexpr size_t kStretch = 4096;
+    const char *bytes = bytes_.Data();
+    for (size_t at = from; at < Size();) {
+        const size_t end = std::min(Size(), at + kStretch);
+        auto *out = reinterpret_cast<uint32_t *>(feeds_.Room((end - at) * sizeof(uint32_t)));
+        size_t found = 0;
+#ifdef __SSE2__
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        for (; at + 16 <= end; at += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
+            for (unsigned mask =
+                     static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+                 mask != 0; mask &= mask - 1)
+                out[found++] = static_cast<uint32_t>(at + static_cast<size_t>(__builtin_ctz(mask)));
+        }
+#endif
+        for (; at < end; ++at)
+            if (bytes[at] == '\n')
+                out[found++] = static_cast<uint32_t>(at);
+        feeds_.Grow(found * sizeof(uint32_t));
     }
 }
 
-// A segment is complete once the line feed after it is there.
-void PaneStore::Note(size_t segment) {
-    const auto length = static_cast<uint32_t>(Segment(segment));
-    if (segment % kBlock == 0)
-        blocks_.push_back(length);
-    else
-        blocks_.back() = std::max(blocks_.back(), length);
-    if (segment % kGroup == 0)
-        groups_.push_back(length);
-    else
-        groups_.back() = std::max(groups_.back(), length);
+// The longest of each block and group, kept up to date as segments
+// [first, last) are complete: a block at a time, with its longest so far.
+void PaneStore::NoteSegments(size_t first, size_t last) {
+    const uint32_t *feeds = Feeds();
+    for (size_t segment = first; segment < last;) {
+        const size_t blockEnd = std::min(last, (segment / kBlock + 1) * kBlock);
+        const bool newBlock = segment % kBlock == 0;
+        const bool newGroup = segment % kGroup == 0;
+        uint32_t longest = 0;
+        for (; segment < blockEnd; ++segment)
+            longest = std::max(longest, feeds[segment + 1] - feeds[segment] - 1);
+        if (newBlock)
+            blocks_.push_back(longest);
+        else
+            blocks_.back() = std::max(blocks_.back(), longest);
+        if (newGroup)
+            groups_.push_back(longest);
+        else
+            groups_.back() = std::max(groups_.back(), longest);
+    }
 }
 
 size_t PaneStore::LineFeedsBefore(size_t offset) const {

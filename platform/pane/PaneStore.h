@@ -24,6 +24,12 @@ class PaneMemory {
     // Room for `bytes` more at the end; what is there stays.
     void Reserve(size_t bytes);
     void Append(const void *bytes, size_t length);
+    // The room for `bytes` more, to be written and then taken in by Grow.
+    char *Room(size_t bytes) {
+        Reserve(bytes);
+        return data_ + size_;
+    }
+    void Grow(size_t bytes) { size_ += bytes; }
 
   private:
     void Release();
@@ -60,6 +66,10 @@ class PaneStore {
     // in without the store growing on the way.
     void Reserve(size_t bytes);
     void Append(std::string_view bytes);
+    // Room for `bytes` more at the end, for a reader to fill in place; Added
+    // takes in what it wrote there.
+    char *Room(size_t bytes) { return bytes_.Room(bytes); }
+    void Added(size_t bytes);
 
     size_t LineFeeds() const { return feeds_.Size() / sizeof(uint32_t); }
     // Where line feed `index` is.
@@ -77,7 +87,8 @@ class PaneStore {
   private:
     const uint32_t *Feeds() const { return reinterpret_cast<const uint32_t *>(feeds_.Data()); }
     size_t Segment(size_t index) const { return Feeds()[index + 1] - Feeds()[index] - 1; }
-    void Note(size_t segment);
+    void FindLineFeeds(size_t from);
+    void NoteSegments(size_t first, size_t last);
 
     PaneMemory bytes_;
     // Offsets fit 32 bits: a store never passes 4 GiB (PaneDocument).
