@@ -11,9 +11,10 @@
 #include "platform/qt/PaneWidget.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <unistd.h>
-#include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -75,7 +76,12 @@ void TStrings::SaveToFile(const AnsiString &FileName) const {
 }
 
 void TStrings::AppendText(const AnsiString &piece) {
-    memo_->Append(piece);
+    memo_->Append(piece.View());
+}
+
+void TStrings::AppendPieces(std::initializer_list<std::string_view> pieces) {
+    for (const std::string_view piece : pieces)
+        memo_->Append(piece);
 }
 
 void TStrings::BeginUpdate() {
@@ -198,6 +204,25 @@ void TMemo::WriteText(const AnsiString &value) {
     ReplaceText(std::move(text));
 }
 
+namespace {
+
+// Takes into the store what the input rule kept of the bytes just read into
+// its room: where they are, moved up over what the rule left out, or copied
+// from where the rule made them.
+void TakeRead(PaneStore &text, std::string_view read, std::string_view kept) {
+    if (kept.empty())
+        return;
+    const std::less_equal<const char *> notAfter;
+    if (notAfter(read.data(), kept.data()) &&
+        notAfter(kept.data() + kept.size(), read.data() + read.size()))
+        std::memmove(const_cast<char *>(read.data()), kept.data(), kept.size());
+    else
+        std::memcpy(text.Room(kept.size()), kept.data(), kept.size());
+    text.Added(kept.size());
+}
+
+} // namespace
+
 // Reads a piece at a time straight into a new buffer, and keeps only what
 // the pane shows, up to the first NUL, so that a file far bigger than the
 // pane fails as soon as its text outgrows the room, and one of zeros is
@@ -206,20 +231,20 @@ void TMemo::Load(const AnsiString &fileName) {
     RegularFileReader file(fileName);
     if (!file.IsOpen())
         throw EFOpenError::ForFile(fileName);
-    std::vector<char> piece(kReadPiece);
     PaneStore text;
     text.Reserve(std::min(file.Size(), Document().Capacity().bytes));
     std::string copy;
     PaneInput input;
-    while (!input.Ended()) {
-        const long got = file.Read(piece.data(), piece.size());
+    for (size_t left = file.Size(); !input.Ended() && left > 0;) {
+        char *room = text.Room(std::min(left, kReadPiece));
+        const long got = file.Read(room, std::min(left, kReadPiece));
         if (got < 0)
             throw EFOpenError::ForFile(fileName);
         if (got == 0)
             break;
-        const std::string_view kept =
-            input.Next(std::string_view(piece.data(), static_cast<size_t>(got)), copy);
-        text.Append(kept);
+        left -= static_cast<size_t>(got);
+        const std::string_view read(room, static_cast<size_t>(got));
+        TakeRead(text, read, input.Next(read, copy));
         CheckRoom(text.Size(), text.LineFeeds());
     }
     if (!input.Ended() && Document().Equals(text.View(0, text.Size())))
@@ -229,23 +254,25 @@ void TMemo::Load(const AnsiString &fileName) {
 
 // The pane's text never holds a lone CR, so appending a piece whose breaks
 // are made CR LF gives what setting the joined text would.
-void TMemo::Append(const AnsiString &piece) {
+void TMemo::Append(std::string_view piece) {
     std::string copy;
-    const std::string_view kept = PaneInputText(piece.View(), copy);
+    const auto [kept, breaks] = PaneInputCounted(piece, copy);
     if (kept.empty())
         return;
     PaneDocument &text = Pane(Widget())->Document();
-    const size_t breaks = LineFeedsIn(kept);
-    CheckRoom(text.Size() + gathered_.size() + kept.size(),
-              text.LineBreaks() + gatheredBreaks_ + breaks);
-    if (updating_ == 0) {
+    CheckRoom(text.Size() + gathered_.size + kept.size(),
+              text.LineBreaks() + gathered_.lineBreaks + breaks);
+    if (gathered_.size + kept.size() > kGatheredAtMost)
+        PutInGathered();
+    if (updating_ == 0 || kept.size() > kGatheredAtMost) {
         text.Append(kept);
         return;
     }
-    gathered_ += kept;
-    gatheredBreaks_ += breaks;
-    if (gathered_.size() >= kGatheredAtMost)
-        PutInGathered();
+    if (!gathered_.bytes)
+        gathered_.bytes = std::make_unique_for_overwrite<char[]>(kGatheredAtMost);
+    std::memcpy(gathered_.bytes.get() + gathered_.size, kept.data(), kept.size());
+    gathered_.size += kept.size();
+    gathered_.lineBreaks += breaks;
 }
 
 void TMemo::BeginUpdate() {
@@ -261,11 +288,11 @@ void TMemo::EndUpdate() {
 }
 
 void TMemo::PutInGathered() const {
-    if (gathered_.empty())
+    if (gathered_.size == 0)
         return;
-    Pane(Widget())->Document().Append(gathered_);
-    gathered_.clear();
-    gatheredBreaks_ = 0;
+    Pane(Widget())->Document().Append({gathered_.bytes.get(), gathered_.size});
+    gathered_.size = 0;
+    gathered_.lineBreaks = 0;
 }
 
 int TMemo::LineCount() const {

@@ -4,6 +4,8 @@
 
 #include "platform/TControl.h"
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,9 @@ class TStrings : public TObject {
 
     // The same as Text = Text + piece, at the cost of the piece alone.
     void AppendText(const AnsiString &piece);
+    // The same as AppendText of each piece in turn: one that does not fit
+    // fails with the pieces before it in the text.
+    void AppendPieces(std::initializer_list<std::string_view> pieces);
 
     // Between these, the pane is not drawn again, and appended pieces are
     // gathered and go in together; each is still checked against the room
@@ -83,7 +88,7 @@ class TMemo : public TControl {
     void SaveText(const AnsiString &fileName) const;
     void WriteText(const AnsiString &value);
     void Load(const AnsiString &fileName);
-    void Append(const AnsiString &piece);
+    void Append(std::string_view piece);
     void BeginUpdate();
     void EndUpdate();
     // Puts the gathered pieces into the pane.
@@ -96,9 +101,14 @@ class TMemo : public TControl {
     TStrings lines_{this};
     TScrollStyle scrollBars_ = TScrollStyle::ssNone;
     int updating_ = 0;
-    // Pieces appended while updating, CR LF breaks only, and their breaks.
-    mutable std::string gathered_;
-    mutable size_t gatheredBreaks_ = 0;
+    // Pieces appended while updating, CR LF breaks only, and their breaks,
+    // in room that is allocated once.
+    struct Gathered {
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+        size_t lineBreaks = 0;
+    };
+    mutable Gathered gathered_;
     // Limits that a full pane cannot pass the machine's memory with.
     static int DefaultCapacity();
     static int DefaultLineBreaks();

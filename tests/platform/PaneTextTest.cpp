@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class Pane : public ::testing::Test {
@@ -59,6 +64,51 @@ TEST_F(Pane, FailsBeyondItsCapacityAndKeepsItsText) {
     EXPECT_THROW(memo.Lines->Text = AnsiString("abcd\n"), EInvalidOperation);
     memo.Lines->Text = AnsiString(std::string("abcde\0fgh", 9));
     EXPECT_EQ(memo.Lines->Text(), AnsiString("abcde"));
+}
+
+// Pieces appended together go in as they would one after another: a pane
+// too small for one holds the pieces before it, whatever the room, in bytes
+// or in line breaks, and whether or not the lines are being updated.
+TEST(PanePieces, StopWhereTheyWouldOneByOne) {
+    TestApplication app;
+    const std::vector<std::string_view> pieces = {"12", ". ", "Ala\nma", "\n", "", "kota"};
+    const auto fill = [&pieces](TMemo &memo, bool together, bool updating) {
+        if (updating)
+            memo.Lines->BeginUpdate();
+        bool failed = false;
+        try {
+            if (together) {
+                memo.Lines->AppendPieces(
+                    {pieces[0], pieces[1], pieces[2], pieces[3], pieces[4], pieces[5]});
+            } else {
+                for (const std::string_view piece : pieces)
+                    memo.Lines->AppendText(AnsiString(std::string(piece)));
+            }
+        } catch (const EInvalidOperation &) {
+            failed = true;
+        }
+        if (updating)
+            memo.Lines->EndUpdate();
+        return std::make_pair(memo.Lines->Text().Bytes(), failed);
+    };
+    for (const bool updating : {false, true}) {
+        for (int room = 0; room <= 24; ++room) {
+            for (const bool inBreaks : {false, true}) {
+                SCOPED_TRACE(std::to_string(room) + (inBreaks ? " breaks" : " bytes") +
+                             (updating ? ", updating" : ""));
+                TForm form(nullptr);
+                TMemo oneByOne(&form), together(&form);
+                for (TMemo *memo : {&oneByOne, &together}) {
+                    memo->Lines->Text = AnsiString("0. x\r\n");
+                    if (inBreaks)
+                        memo->SetMaxLineBreaks(room / 8);
+                    else
+                        memo->SetMaxCapacity(room);
+                }
+                EXPECT_EQ(fill(together, true, updating), fill(oneByOne, false, updating));
+            }
+        }
+    }
 }
 
 TEST_F(Pane, SettingTheTextItHoldsChangesNothing) {
