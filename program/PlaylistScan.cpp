@@ -4,6 +4,7 @@
 
 #include "PlaylistStream.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -30,21 +31,20 @@ PlaylistScan::PlaylistScan(PlaylistStream &playlist, ScanSink &sink, ScanValues 
     : playlist_(playlist), sink_(sink), values_(values), progressStep_(progressStep) {}
 
 void PlaylistScan::Run(bool lineBreakFirst) {
-    static const AnsiString dotAndBlank(". ");
-    static const AnsiString lineBreak("\n");
     playlist_.Read(values_.CurrentChar);
     while (!playlist_.AtEnd() && playlist_.Read(values_.CurrentChar)) {
         values_.CurrentName.SetLength(0);
         if (!SkipToBackslash() || !CollectName())
             return;
         if (lineBreakFirst) {
-            sink_.AppendToList(lineBreak);
+            sink_.AppendToList({"\n"});
             lineBreakFirst = false;
         }
-        sink_.AppendToList(AnsiString(values_.NextNumber));
-        sink_.AppendToList(dotAndBlank);
-        sink_.AppendToList(values_.CurrentName);
-        sink_.AppendToList(lineBreak);
+        char digits[16];
+        const char *end = std::to_chars(digits, digits + sizeof digits, values_.NextNumber).ptr;
+        // The line's four pieces, each appended in turn.
+        sink_.AppendToList({std::string_view(digits, static_cast<size_t>(end - digits)), ". ",
+                            values_.CurrentName.View(), "\n"});
         values_.NextNumber = Following(values_.NextNumber);
         sink_.EmptyStage();
     }

@@ -5,6 +5,7 @@
 #include "platform/text/AnsiString.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 class PlaylistStream;
@@ -14,8 +15,10 @@ class PlaylistStream;
 class ScanSink {
   public:
     virtual ~ScanSink() = default;
-    // A list that cannot take the piece throws, which ends the scan there.
-    virtual void AppendToList(const AnsiString &piece) = 0;
+    // Appends the pieces one after another. A list that cannot take one
+    // throws, which ends the scan there with the pieces before it in the
+    // list.
+    virtual void AppendToList(std::initializer_list<std::string_view> pieces) = 0;
     // Puts the characters into the field one after another, and appends to
     // `name` what the field then holds after each.
     virtual void Stage(std::string_view chars, AnsiString &name) = 0;

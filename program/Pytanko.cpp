@@ -29,7 +29,9 @@ class MainWindowSink : public ScanSink {
         if (staged_)
             Form1->Edit1->Text = AnsiString(last_);
     }
-    void AppendToList(const AnsiString &piece) override { Form1->Memo2->Lines->AppendText(piece); }
+    void AppendToList(std::initializer_list<std::string_view> pieces) override {
+        Form1->Memo2->Lines->AppendPieces(pieces);
+    }
     void Stage(std::string_view chars, AnsiString &name) override {
         for (size_t nul; (nul = chars.find('\0')) != std::string_view::npos;
              chars.remove_prefix(nul + 1)) {

@@ -35,12 +35,13 @@ const std::string kKept = "1. kept\r\n"; // the list the user had
 // just what it does, whatever the file.
 class PaneSink : public ScanSink {
   public:
-    void AppendToList(const AnsiString &piece) override {
-        for (char ch : piece.View())
-            if (ch == '\n')
-                text += "\r\n";
-            else
-                text += ch;
+    void AppendToList(std::initializer_list<std::string_view> pieces) override {
+        for (const std::string_view piece : pieces)
+            for (char ch : piece)
+                if (ch == '\n')
+                    text += "\r\n";
+                else
+                    text += ch;
     }
     void Stage(std::string_view chars, AnsiString &name) override {
         for (char ch : chars)

@@ -20,13 +20,15 @@ class CharacterScan {
             if (!SkipToBackslash() || !CollectName())
                 return;
             if (lineBreakFirst) {
-                sink_.AppendToList("\n");
+                sink_.AppendToList({"\n"});
                 lineBreakFirst = false;
             }
-            sink_.AppendToList(AnsiString(values_.NextNumber));
-            sink_.AppendToList(". ");
-            sink_.AppendToList(values_.CurrentName);
-            sink_.AppendToList("\n");
+            // The line's four pieces, one step each.
+            const AnsiString number(values_.NextNumber);
+            sink_.AppendToList({number.View()});
+            sink_.AppendToList({". "});
+            sink_.AppendToList({values_.CurrentName.View()});
+            sink_.AppendToList({"\n"});
             values_.NextNumber = Following(values_.NextNumber);
             sink_.EmptyStage();
         }

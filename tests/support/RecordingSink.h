@@ -15,10 +15,12 @@
 // given a NUL. Its list takes `capacity` pieces and throws on the next.
 class RecordingSink : public ScanSink {
   public:
-    void AppendToList(const AnsiString &piece) override {
-        if (appends.size() == capacity)
-            throw std::length_error("list full");
-        appends.push_back(piece.Bytes());
+    void AppendToList(std::initializer_list<std::string_view> pieces) override {
+        for (const std::string_view piece : pieces) {
+            if (appends.size() == capacity)
+                throw std::length_error("list full");
+            appends.emplace_back(piece);
+        }
     }
     void Stage(std::string_view chars, AnsiString &name) override {
         staged += chars;
