@@ -6,14 +6,12 @@
 #include "PlaylistStream.h"
 #include "Pytanko.h"
 
-#include <algorithm>
 #include <limits>
-#include <string_view>
 
 TForm1 *Form1;
 
 namespace {
-// Where the count puts the last character of each block it reads; nothing
+// Where the count puts the last character of each piece it reads; nothing
 // looks at it.
 char scratch;
 } // namespace
@@ -59,14 +57,11 @@ void TForm1::Button1Click(TObject *) {
         Button2->Enabled = true;
     PlaylistStream playlist;
     playlist.Open(OpenDialog1->FileName);
-    // Counted a block of characters at a time. The count ends where the
+    // Counted a piece of the file at a time. The count ends where the
     // bar's int does, so a huge file cannot keep Load busy.
-    for (std::string_view block;
-         CharacterCount < std::numeric_limits<int>::max() && !(block = playlist.Block()).empty();) {
-        const size_t read = std::min(
-            block.size(), static_cast<size_t>(std::numeric_limits<int>::max() - CharacterCount));
-        playlist.Take(read);
-        scratch = block[read - 1];
+    constexpr int kMost = std::numeric_limits<int>::max();
+    for (size_t read = 1; CharacterCount < kMost && read > 0;) {
+        read = playlist.Skip(static_cast<size_t>(kMost - CharacterCount), scratch);
         CharacterCount += static_cast<int>(read);
     }
     playlist.Close();

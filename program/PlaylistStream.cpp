@@ -2,6 +2,7 @@
 
 #include "PlaylistStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -27,6 +28,21 @@ size_t WithoutCarriageReturns(char *bytes, size_t size) {
     return kept - bytes;
 }
 
+size_t CarriageReturnsIn(const char *bytes, size_t size) {
+    size_t count = 0;
+    for (const char *at = bytes, *end = bytes + size;
+         (at = static_cast<const char *>(std::memchr(at, kCarriageReturn, end - at))); ++at)
+        ++count;
+    return count;
+}
+
+// The last byte that is no carriage return, of bytes that hold one.
+char LastCharacter(const char *bytes, size_t size) {
+    while (bytes[size - 1] == kCarriageReturn)
+        --size;
+    return bytes[size - 1];
+}
+
 } // namespace
 
 void PlaylistStream::Open(const AnsiString &fileName) {
@@ -39,21 +55,59 @@ void PlaylistStream::Open(const AnsiString &fileName) {
         buffer_.resize(kBufferSize);
 }
 
-// A read that fails part-way ends the text, as its end would.
+// The next piece of the file, up to the first Ctrl-Z, into the buffer: its
+// size, 0 once nothing is left. A read that fails part-way ends the text, as
+// its end would.
+size_t PlaylistStream::ReadPiece() {
+    if (ctrlZ_)
+        return 0;
+    const long got = file_->Read(buffer_.data(), buffer_.size());
+    if (got <= 0)
+        return 0;
+    size_t size = static_cast<size_t>(got);
+    if (const void *end = std::memchr(buffer_.data(), kCtrlZ, size)) {
+        size = static_cast<const char *>(end) - buffer_.data();
+        ctrlZ_ = true;
+    }
+    return size;
+}
+
 bool PlaylistStream::Refill() {
     next_ = filled_ = 0;
-    while (!ctrlZ_ && filled_ == 0) {
-        const long got = file_->Read(buffer_.data(), buffer_.size());
-        if (got <= 0)
+    while (filled_ == 0) {
+        const size_t size = ReadPiece();
+        if (size == 0)
             return false;
-        size_t size = static_cast<size_t>(got);
-        if (const void *end = std::memchr(buffer_.data(), kCtrlZ, size)) {
-            size = static_cast<const char *>(end) - buffer_.data();
-            ctrlZ_ = true;
+        filled_ = WithoutCarriageReturns(buffer_.data(), size);
+    }
+    return true;
+}
+
+// A piece is counted where it lies; only one that holds more characters
+// than are wanted has its carriage returns taken out, to be read on.
+size_t PlaylistStream::Skip(size_t most, char &last) {
+    if (atEnd_ || !file_ || most == 0)
+        return 0;
+    for (;;) {
+        if (next_ < filled_) {
+            const size_t taken = std::min(most, filled_ - next_);
+            next_ += taken;
+            last = buffer_[next_ - 1];
+            return taken;
+        }
+        next_ = filled_ = 0;
+        const size_t size = ReadPiece();
+        if (size == 0) {
+            atEnd_ = true;
+            return 0;
+        }
+        const size_t characters = size - CarriageReturnsIn(buffer_.data(), size);
+        if (characters > 0 && characters <= most) {
+            last = LastCharacter(buffer_.data(), size);
+            return characters;
         }
         filled_ = WithoutCarriageReturns(buffer_.data(), size);
     }
-    return filled_ > 0;
 }
 
 std::string_view PlaylistStream::Block() {

@@ -34,7 +34,13 @@ class PlaylistStream {
     // Takes the first `count` characters of the block.
     void Take(size_t count) { next_ += count; }
 
+    // Reads up to `most` characters without keeping them, for a reader that
+    // only counts: how many were read, 0 for a read that found no more, and
+    // the last of them into `last`. No character is moved for it.
+    size_t Skip(size_t most, char &last);
+
   private:
+    size_t ReadPiece();
     bool Refill();
 
     std::unique_ptr<RegularFileReader> file_; // only while open

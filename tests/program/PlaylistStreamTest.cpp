@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,10 +38,48 @@ TEST_P(PlaylistText, YieldsTheBytesLessCarriageReturnsUpToCtrlZ) {
     stream.Close();
 }
 
+// A count through Skip, between reads of single characters, meets each
+// character where reading them all would: the characters skipped end with
+// the one a read would have given there, and the end comes at the end.
+void ExpectSkipsMeetTheCharacters(const std::string &path, const std::string &characters,
+                                  size_t most) {
+    SCOPED_TRACE("skipping at most " + std::to_string(most));
+    PlaylistStream stream;
+    stream.Open(AnsiString(path));
+    size_t at = 0;
+    for (bool skipping = true;; skipping = !skipping) {
+        char ch = 0;
+        if (skipping) {
+            const size_t skipped = stream.Skip(most, ch);
+            if (skipped == 0)
+                break;
+            ASSERT_LE(skipped, most);
+            at += skipped;
+            ASSERT_LE(at, characters.size());
+            ASSERT_EQ(ch, characters[at - 1]) << "after " << at;
+        } else if (stream.Read(ch)) {
+            ASSERT_LT(at, characters.size());
+            ASSERT_EQ(ch, characters[at++]);
+        }
+    }
+    EXPECT_EQ(at, characters.size());
+    EXPECT_TRUE(stream.AtEnd());
+    char ch = 'x';
+    EXPECT_EQ(stream.Skip(most, ch), 0u);
+    EXPECT_EQ(ch, 'x');
+}
+
+TEST_P(PlaylistText, CountsWithoutReadingWhatItWouldRead) {
+    TempFolder folder;
+    const std::string path = folder.Write("list.m3u", GetParam().bytes);
+    for (size_t most : {size_t{1}, size_t{2}, size_t{3}, SIZE_MAX})
+        ExpectSkipsMeetTheCharacters(path, GetParam().characters, most);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, PlaylistText,
     ::testing::Values(StreamCase{"empty", "", ""}, StreamCase{"CR LF", "a\r\nb\r\n", "a\nb\n"},
-                      StreamCase{"lone CR", "a\rb\r", "ab"},
+                      StreamCase{"lone CR", "a\rb\r", "ab"}, StreamCase{"only CRs", "\r\r\r", ""},
                       StreamCase{"Ctrl-Z in the middle",
                                  "ab\x1A"
                                  "cd\x1A",
@@ -120,6 +160,9 @@ TEST(PlaylistTextLong, ReadsPastItsBufferInOneRun) {
     std::erase(bytes, '\r');
     EXPECT_EQ(read, bytes);
     EXPECT_TRUE(stream.AtEnd());
+    // Counted across its buffer too, whole pieces and parts of them.
+    for (size_t most : {size_t{1000}, size_t{65535}, size_t{65536}, SIZE_MAX})
+        ExpectSkipsMeetTheCharacters(folder.Path("long.m3u"), bytes, most);
 }
 
 // Another program appending to the playlist, past what the stream's
