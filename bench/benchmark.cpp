@@ -277,11 +277,21 @@ std::vector<uint32_t> LineStarts(std::string_view text) {
     return starts;
 }
 
+// How often `c` stands in the text, found with memchr.
+size_t CountOf(std::string_view text, char c) {
+    size_t count = 0;
+    for (const char *at = text.data(), *end = text.data() + text.size();
+         (at = static_cast<const char *>(std::memchr(at, c, end - at))) != nullptr; ++at)
+        ++count;
+    return count;
+}
+
 // The least the road can cost on this machine, in one small function: the
-// playlist read whole into memory and its lines found, as the source pane
-// holds it; its characters counted, carriage returns and what follows a
-// Ctrl-Z left out; the names found with memchr and the list built in memory
-// and its lines found, as the list pane holds it; the list written at once.
+// playlist read whole into memory that is not cleared first, and its lines
+// found, as the source pane holds it; its characters counted, carriage
+// returns and what follows a Ctrl-Z left out; the names found with memchr
+// and the list built in memory reserved at once, and its lines found, as
+// the list pane holds it; the list written at once.
 int LimitPass(const std::string &playlist, const std::string &list) {
     const auto start = Clock::now();
     const double cpuStart = CpuSeconds();
@@ -289,21 +299,21 @@ int LimitPass(const std::string &playlist, const std::string &list) {
     if (!in)
         return 1;
     std::fseek(in, 0, SEEK_END);
-    std::string source(static_cast<size_t>(std::max(0L, std::ftell(in))), '\0');
+    const size_t size = static_cast<size_t>(std::max(0L, std::ftell(in)));
     std::fseek(in, 0, SEEK_SET);
-    source.resize(std::fread(source.data(), 1, source.size(), in));
+    const auto source = std::make_unique_for_overwrite<char[]>(size);
+    const std::string_view whole(source.get(), std::fread(source.get(), 1, size, in));
     std::fclose(in);
-    const std::vector<uint32_t> sourceLines = LineStarts(source);
-    std::string_view text(source);
-    text = text.substr(0, text.find('\x1A'));
-    const size_t count =
-        text.size() - static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+    const std::vector<uint32_t> sourceLines = LineStarts(whole);
+    std::string_view text = whole.substr(0, whole.find('\x1A'));
+    const size_t count = text.size() - CountOf(text, '\r');
     // The first character, carriage returns aside, is never looked at.
     while (!text.empty() && text.front() == '\r')
         text.remove_prefix(1);
     if (!text.empty())
         text.remove_prefix(1);
     std::string written;
+    written.reserve(text.size());
     long number = 1;
     bool inName = false;
     while (!text.empty()) {
