@@ -2,7 +2,6 @@
 
 #include "platform/pane/PaneInput.h"
 
-#include <cstdint>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -16,55 +15,34 @@ size_t Find(std::string_view text, char c, size_t from) {
     return at ? static_cast<size_t>(static_cast<const char *>(at) - text.data()) : text.size();
 }
 
-// Every CR is followed by a LF and every LF follows a CR when there are as
-// many of each as there are CR LF pairs. Most texts are so and need no
-// copy; they are counted sixteen bytes at a time where the machine can.
+// Most texts have only CR LF breaks and need no copy: every LF stands right
+// after a CR, and every CR right before a LF. Sixteen bytes are looked at
+// together where the machine can: the places of their LFs must be those of
+// their CRs moved on by one, a CR at the end of the sixteen moving on into
+// the next.
 bool HasOnlyCrLfBreaks(std::string_view text) {
     const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
     const size_t size = text.size();
-    size_t returns = 0;
-    size_t feeds = 0;
-    size_t pairs = 0;
+    bool afterCr = false;
     size_t i = 0;
 #ifdef __SSE2__
-    // Byte counters, summed up before they can overflow.
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    const auto total = [](__m128i counters) {
-        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-        return static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
-               static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-    };
-    if (size > 0) {
-        returns += bytes[0] == '\r';
-        feeds += bytes[0] == '\n';
-        i = 1;
-    }
-    while (i + 16 <= size) {
-        __m128i crs = _mm_setzero_si128();
-        __m128i lfs = _mm_setzero_si128();
-        __m128i crlfs = _mm_setzero_si128();
-        for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-            const __m128i before =
-                _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i - 1));
-            const __m128i isCr = _mm_cmpeq_epi8(block, cr);
-            const __m128i isLf = _mm_cmpeq_epi8(block, lf);
-            crs = _mm_sub_epi8(crs, isCr);
-            lfs = _mm_sub_epi8(lfs, isLf);
-            crlfs = _mm_sub_epi8(crlfs, _mm_and_si128(isLf, _mm_cmpeq_epi8(before, cr)));
-        }
-        returns += total(crs);
-        feeds += total(lfs);
-        pairs += total(crlfs);
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
+        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
+        if ((((crs << 1) | (afterCr ? 1u : 0u)) & 0xFFFFu) != lfs)
+            return false;
+        afterCr = (crs & 0x8000u) != 0;
     }
 #endif
     for (; i < size; ++i) {
-        returns += bytes[i] == '\r';
-        feeds += bytes[i] == '\n';
-        pairs += bytes[i] == '\n' && i > 0 && bytes[i - 1] == '\r';
+        if ((bytes[i] == '\n') != afterCr)
+            return false;
+        afterCr = bytes[i] == '\r';
     }
-    return returns == feeds && feeds == pairs;
+    return !afterCr;
 }
 
 // Written byte by byte into room for the most it can take, every byte a
@@ -87,50 +65,12 @@ std::string CrLfBreaks(std::string_view text) {
     return result;
 }
 
-// Longer parts, which are mostly whole texts and files with their own
-// breaks, go straight to the counts above.
-constexpr size_t kShortPart = 256;
-
-// CR, LF and NUL are all below 14: a part without such a byte, as most
-// short ones are, goes in as it is. Eight bytes are looked at together: a
-// byte below 14 is one whose top bit subtracting 14 sets and it had not.
-bool HasByteBelow14(uint64_t word) {
-    constexpr uint64_t kOnes = 0x0101010101010101;
-    constexpr uint64_t kTops = 0x8080808080808080;
-    return ((word - kOnes * ('\r' + 1)) & ~word & kTops) != 0;
-}
-
-uint64_t Load(const char *bytes, size_t size) {
-    uint64_t word = 0;
-    std::memcpy(&word, bytes, size);
-    return word;
-}
-
-// The last word overlaps the one before it rather than being cut short, and
-// a part of four to seven bytes is two words of four.
-bool HasNoControlBytes(std::string_view part) {
-    const char *bytes = part.data();
-    const size_t size = part.size();
-    if (size >= 8) {
-        for (size_t i = 0; i + 8 < size; i += 8)
-            if (HasByteBelow14(Load(bytes + i, 8)))
-                return false;
-        return !HasByteBelow14(Load(bytes + size - 8, 8));
-    }
-    if (size >= 4)
-        return !HasByteBelow14(Load(bytes, 4) | Load(bytes + size - 4, 4) << 32);
-    for (size_t i = 0; i < size; ++i)
-        if (static_cast<unsigned char>(bytes[i]) <= '\r')
-            return false;
-    return true;
-}
-
 } // namespace
 
 std::string_view PaneInput::Next(std::string_view part, std::string &copy) {
     if (ended_ || part.empty())
         return {};
-    if (part.size() < kShortPart && HasNoControlBytes(part)) {
+    if (PaneInputTakesAsItIs(part)) {
         afterCr_ = false;
         return part;
     }
@@ -156,7 +96,7 @@ std::string_view PaneInputText(std::string_view text, std::string &copy) {
 }
 
 PaneInputCount PaneInputCounted(std::string_view text, std::string &copy) {
-    if (text.size() < kShortPart && HasNoControlBytes(text))
+    if (PaneInputTakesAsItIs(text))
         return {text, 0};
     if (text == "\n" || text == "\r" || text == "\r\n")
         return {"\r\n", 1};

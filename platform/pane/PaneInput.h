@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,40 @@ class PaneInput {
     bool afterCr_ = false;
     bool ended_ = false;
 };
+
+// Whether a part goes in as it is because it is short and holds no byte
+// below 14, where CR, LF and NUL all are: what most pieces a program
+// appends are. Eight bytes are looked at together: a byte below 14 is one
+// whose top bit subtracting 14 sets and it had not. The last word overlaps
+// the one before it rather than being cut short, and a part of four to
+// seven bytes is two words of four.
+inline bool PaneInputTakesAsItIs(std::string_view part) {
+    constexpr size_t kShort = 256;
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kTops = 0x8080808080808080;
+    const auto below14 = [](uint64_t word) { return ((word - kOnes * 14) & ~word & kTops) != 0; };
+    const auto load = [](const char *bytes, size_t size) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, size);
+        return word;
+    };
+    const char *bytes = part.data();
+    const size_t size = part.size();
+    if (size >= kShort)
+        return false;
+    if (size >= 8) {
+        for (size_t i = 0; i + 8 < size; i += 8)
+            if (below14(load(bytes + i, 8)))
+                return false;
+        return !below14(load(bytes + size - 8, 8));
+    }
+    if (size >= 4)
+        return !below14(load(bytes, 4) | load(bytes + size - 4, 4) << 32);
+    for (size_t i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(bytes[i]) < 14)
+            return false;
+    return true;
+}
 
 // A whole text as the pane takes it, as above.
 std::string_view PaneInputText(std::string_view text, std::string &copy);
