@@ -127,7 +127,7 @@ void PaneStore::Added(size_t bytes) {
 // room for as many line feeds as the stretch has bytes; sixteen bytes are
 // looked at together where the machine can.
 void PaneStore::FindLineFeeds(size_t from) {
-    constexpr size_t kStretch = 4096;
+    constexpr size_t kStretch = 1024;
     const char *bytes = bytes_.Data();
     for (size_t at = from; at < Size();) {
         const size_t end = std::min(Size(), at + kStretch);
