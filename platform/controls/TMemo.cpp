@@ -80,8 +80,7 @@ void TStrings::AppendText(const AnsiString &piece) {
 }
 
 void TStrings::AppendPieces(std::initializer_list<std::string_view> pieces) {
-    for (const std::string_view piece : pieces)
-        memo_->Append(piece);
+    memo_->AppendPieces(pieces);
 }
 
 void TStrings::BeginUpdate() {
@@ -257,6 +256,39 @@ void TMemo::Load(const AnsiString &fileName) {
 void TMemo::Append(std::string_view piece) {
     std::string copy;
     const auto [kept, breaks] = PaneInputCounted(piece, copy);
+    Take(kept, breaks);
+}
+
+// The pieces a program appends most go in as they are, without a copy, and
+// while the lines are updated each is checked and gathered here, without a
+// call of its own.
+void TMemo::AppendPieces(std::initializer_list<std::string_view> pieces) {
+    std::string copy;
+    for (const std::string_view piece : pieces) {
+        if (!PaneInputTakesAsItIs(piece)) {
+            const auto [kept, breaks] = PaneInputCounted(piece, copy);
+            Take(kept, breaks);
+        } else if (!GatherQuickly(piece)) {
+            Take(piece, 0);
+        }
+    }
+}
+
+// A piece with no line break that fits, where gathered pieces already wait.
+bool TMemo::GatherQuickly(std::string_view piece) {
+    if (updating_ == 0 || !gathered_.bytes || gathered_.size + piece.size() > kGatheredAtMost)
+        return false;
+    const PaneDocument &text = Pane(Widget())->Document();
+    if (!text.Fits(text.Size() + gathered_.size + piece.size(),
+                   text.LineBreaks() + gathered_.lineBreaks))
+        return false;
+    std::memcpy(gathered_.bytes.get() + gathered_.size, piece.data(), piece.size());
+    gathered_.size += piece.size();
+    return true;
+}
+
+// Adds a piece as the pane takes it, once it is known to fit.
+void TMemo::Take(std::string_view kept, size_t breaks) {
     if (kept.empty())
         return;
     PaneDocument &text = Pane(Widget())->Document();
