@@ -2,6 +2,8 @@
 
 #include "PlaylistStream.h"
 
+#include "platform/text/ByteCount.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -26,14 +28,6 @@ size_t WithoutCarriageReturns(char *bytes, size_t size) {
         from = until + 1;
     }
     return kept - bytes;
-}
-
-size_t CarriageReturnsIn(const char *bytes, size_t size) {
-    size_t count = 0;
-    for (const char *at = bytes, *end = bytes + size;
-         (at = static_cast<const char *>(std::memchr(at, kCarriageReturn, end - at))); ++at)
-        ++count;
-    return count;
 }
 
 // The last byte that is no carriage return, of bytes that hold one.
@@ -101,7 +95,8 @@ size_t PlaylistStream::Skip(size_t most, char &last) {
             atEnd_ = true;
             return 0;
         }
-        const size_t characters = size - CarriageReturnsIn(buffer_.data(), size);
+        const size_t characters =
+            size - CountOf(std::string_view(buffer_.data(), size), kCarriageReturn);
         if (characters > 0 && characters <= most) {
             last = LastCharacter(buffer_.data(), size);
             return characters;

@@ -7,8 +7,11 @@
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TMemo.h"
 #include "platform/qt/ScreenText.h"
+#include "platform/text/ByteCount.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,25 @@ TEST(AnsiString, JoinsAndComparesBytes) {
     EXPECT_EQ(text + AnsiString('x') + AnsiString(-5), AnsiString("1. x-5"));
     EXPECT_EQ(AnsiString("ab\0c", 4).Length(), 4);
     EXPECT_EQ(AnsiString("abc")[3], 'c');
+}
+
+// Counted sixteen bytes at a time: texts of every length around the
+// sixteen, and a run long enough to fill each place's counter many times.
+TEST(ByteCount, CountsEveryByteWhereverItStands) {
+    std::string text;
+    for (size_t length = 0; length < 80; ++length) {
+        text.assign(length, 'a');
+        for (size_t i = 0; i < length; i += 3)
+            text[i] = '\r';
+        if (length > 0)
+            text[length - 1] = '\r';
+        EXPECT_EQ(CountOf(text, '\r'),
+                  static_cast<size_t>(std::count(text.begin(), text.end(), '\r')))
+            << length;
+        EXPECT_EQ(CountOf(text, '\n'), 0u);
+    }
+    EXPECT_EQ(CountOf(std::string(100003, '\xFF'), '\xFF'), 100003u);
+    EXPECT_EQ(CountOf(std::string(100003, '\0'), '\xFF'), 0u);
 }
 
 class ControlsKeepBytes : public ::testing::Test {
