@@ -18,22 +18,14 @@ AnsiString &AnsiString::operator+=(const AnsiString &other) {
     return *this;
 }
 
-AnsiString &AnsiString::Append(std::string_view bytes) {
-    if (exact_)
-        return *this += AnsiString(std::string(bytes));
-    bytes_ += bytes;
-    return *this;
+AnsiString &AnsiString::AppendToExact(std::string_view bytes) {
+    return *this += AnsiString(std::string(bytes));
 }
 
-void AnsiString::SetLength(int length) {
-    const size_t size = static_cast<size_t>(length < 0 ? 0 : length);
-    if (exact_) {
-        std::u16string exact = Exact();
-        exact.resize(size, u'\0');
-        *this = FromExact(std::move(exact));
-        return;
-    }
-    bytes_.resize(size);
+void AnsiString::SetExactLength(int length) {
+    std::u16string exact = Exact();
+    exact.resize(static_cast<size_t>(length < 0 ? 0 : length), u'\0');
+    *this = FromExact(std::move(exact));
 }
 
 bool operator==(const AnsiString &left, const AnsiString &right) {

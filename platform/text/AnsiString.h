@@ -35,10 +35,20 @@ class AnsiString {
 
     AnsiString &operator+=(const AnsiString &other);
     // Appends bytes that stand for themselves, without making a text of them.
-    AnsiString &Append(std::string_view bytes);
+    AnsiString &Append(std::string_view bytes) {
+        if (exact_)
+            return AppendToExact(bytes);
+        bytes_ += bytes;
+        return *this;
+    }
     // Cuts the text to `length` bytes, or lengthens it with NULs; the room
     // it had stays, so a text emptied and filled again costs no new memory.
-    void SetLength(int length);
+    void SetLength(int length) {
+        if (exact_)
+            SetExactLength(length);
+        else
+            bytes_.resize(static_cast<size_t>(length < 0 ? 0 : length));
+    }
     friend AnsiString operator+(const AnsiString &left, const AnsiString &right);
     friend bool operator==(const AnsiString &left, const AnsiString &right);
     friend std::strong_ordering operator<=>(const AnsiString &left, const AnsiString &right);
@@ -55,6 +65,9 @@ class AnsiString {
     std::u8string ToUtf8() const;
 
   private:
+    AnsiString &AppendToExact(std::string_view bytes);
+    void SetExactLength(int length);
+
     std::string bytes_;
     // Only when the bytes lost a character; shared, as copies never change it.
     std::shared_ptr<const std::u16string> exact_;
