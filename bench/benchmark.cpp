@@ -609,40 +609,58 @@ struct Figures {
     long peak = 0;
 };
 
-// Runs this program again for one measurement and reads its figures; the
-// best of three runs, since a shared machine adds its own delays.
-bool Measure(const char *self, const char *what, const std::string &a, const std::string &b,
-             Figures &figures) {
-    const std::string command = std::string(self) + " " + what + " '" + a + "' '" + b + "'";
-    figures = Figures{};
-    for (int run = 0; run < 3; ++run) {
-        FILE *pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return false;
-        double runSeconds = 0, runCpu = 0;
-        long runPeak = 0;
-        const int read = std::fscanf(pipe, "%lf %ld %lf", &runSeconds, &runPeak, &runCpu);
-        if (pclose(pipe) != 0 || read != 3)
-            return false;
-        figures.seconds = std::min(figures.seconds, runSeconds);
-        figures.cpu = std::min(figures.cpu, runCpu);
-        figures.peak = std::max(figures.peak, runPeak);
-    }
+// Runs this program again for one run of one measurement and takes its
+// figures into the best so far.
+bool MeasureOnce(const std::string &command, Figures &figures) {
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return false;
+    double runSeconds = 0, runCpu = 0;
+    long runPeak = 0;
+    const int read = std::fscanf(pipe, "%lf %ld %lf", &runSeconds, &runPeak, &runCpu);
+    if (pclose(pipe) != 0 || read != 3)
+        return false;
+    figures.seconds = std::min(figures.seconds, runSeconds);
+    figures.cpu = std::min(figures.cpu, runCpu);
+    figures.peak = std::max(figures.peak, runPeak);
     return true;
 }
 
-// A shell command's best time and processor time of three runs.
-Figures TimeCommand(const std::string &command) {
+// One run of a shell command, its time and processor time taken into the
+// best so far.
+void TimeOnce(const std::string &command, Figures &figures) {
+    const auto start = Clock::now();
+    const double cpuStart = ChildrenCpuSeconds();
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+    figures.seconds = std::min(figures.seconds, SecondsSince(start));
+    figures.cpu = std::min(figures.cpu, ChildrenCpuSeconds() - cpuStart);
+}
+
+// A measurement: this program run again (`timed` false), or a shell
+// command timed from outside.
+struct Measurement {
+    explicit Measurement(std::string line, bool fromOutside = false)
+        : command(std::move(line)), timed(fromOutside) {}
+    std::string command;
+    bool timed;
     Figures figures;
-    for (int run = 0; run < 3; ++run) {
-        const auto start = Clock::now();
-        const double cpuStart = ChildrenCpuSeconds();
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "failed: %s\n", command.c_str());
-        figures.seconds = std::min(figures.seconds, SecondsSince(start));
-        figures.cpu = std::min(figures.cpu, ChildrenCpuSeconds() - cpuStart);
-    }
-    return figures;
+};
+
+// The measurements run in turn, one run of each a round, so that whatever
+// else a shared machine does falls on all of them alike; each keeps the
+// best of its runs.
+constexpr int kRounds = 5;
+
+bool MeasureInTurn(const std::vector<Measurement *> &measurements, int rounds) {
+    for (int round = 0; round < rounds; ++round)
+        for (Measurement *measurement : measurements) {
+            if (measurement->timed)
+                TimeOnce(measurement->command, measurement->figures);
+            else if (!MeasureOnce(measurement->command, measurement->figures))
+                return false;
+        }
+    return true;
 }
 
 bool Installed(const char *command) {
@@ -706,20 +724,32 @@ int main(int argc, char **argv) {
         const std::string list = folder + "/bench-" + std::to_string(entries) + ".txt";
         const std::string expected = list + ".awk";
         WritePlaylist(playlist, entries);
-        const Figures awk = TimeCommand("LC_ALL=C awk -v start=1 -f '" + awkScript + "' '" +
-                                        playlist + "' > '" + expected + "'");
-        const Figures mawk = haveMawk ? TimeCommand("LC_ALL=C mawk -v start=1 -f '" + awkScript +
-                                                    "' '" + playlist + "' > '" + list + ".mawk'")
-                                      : Figures{};
-        Figures road, floor, pass, fast, limit;
-        if (!Measure(argv[0], "--road", playlist, list, road) ||
-            !Measure(argv[0], "--floor", playlist, expected, floor) ||
-            !Measure(argv[0], "--one-pass", playlist, list + ".pass", pass) ||
-            !Measure(argv[0], "--fast-pass", playlist, list + ".fast", fast) ||
-            !Measure(argv[0], "--limit", playlist, list + ".limit", limit)) {
+        const auto run = [&](const char *what, const std::string &output) {
+            return Measurement{std::string(argv[0]) + " " + what + " '" + playlist + "' '" +
+                               output + "'"};
+        };
+        const auto awkCommand = [&](const char *awk, const std::string &output) {
+            return Measurement{"LC_ALL=C " + std::string(awk) + " -v start=1 -f '" + awkScript +
+                                   "' '" + playlist + "' > '" + output + "'",
+                               true};
+        };
+        // awk's list comes first: the panes' row is given it.
+        Measurement awkRun = awkCommand("awk", expected);
+        Measurement mawkRun = awkCommand("mawk", list + ".mawk");
+        Measurement roadRun = run("--road", list), floorRun = run("--floor", expected),
+                    passRun = run("--one-pass", list + ".pass"),
+                    fastRun = run("--fast-pass", list + ".fast"),
+                    limitRun = run("--limit", list + ".limit");
+        std::vector<Measurement *> inTurn = {&roadRun, &floorRun, &passRun, &fastRun, &limitRun};
+        if (haveMawk)
+            inTurn.push_back(&mawkRun);
+        if (!MeasureInTurn({&awkRun}, 1) || !MeasureInTurn(inTurn, kRounds)) {
             std::fprintf(stderr, "measurement failed for %d entries\n", entries);
             return 1;
         }
+        const Figures &road = roadRun.figures, &floor = floorRun.figures, &pass = passRun.figures,
+                      &fast = fastRun.figures, &limit = limitRun.figures, &awk = awkRun.figures,
+                      &mawk = mawkRun.figures;
         const double megabytes = static_cast<double>(ReadFile(playlist).size()) / 1e6;
         const std::string awkList = ReadFile(expected);
         bool same = ReadFile(list) == awkList && ReadFile(list + ".pass") == awkList &&
