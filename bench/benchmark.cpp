@@ -711,7 +711,7 @@ int main(int argc, char **argv) {
     const bool haveMawk = Installed("mawk");
 
     // Times in seconds of processor time (user and system), the best of
-    // three runs; "road" is the whole of Load, Convert and Save list through
+    // kRounds runs taken in turns; "road" is the whole of Load, Convert and Save list through
     // the windows, "wall" its elapsed time, "limit" the least the same work
     // costs in one small function.
     std::printf("%9s %6s %7s %7s %7s %7s %7s %7s %7s %7s %7s %6s %8s %7s %5s\n", "entries", "MB",
