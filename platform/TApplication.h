@@ -7,8 +7,10 @@
 #include "platform/Property.h"
 #include "platform/TComponent.h"
 
+#include <memory>
 #include <new>
 
+class FontsAhead;
 class QApplication;
 class TForm;
 
@@ -66,6 +68,7 @@ class TApplication : public TComponent, public FormHost {
     void FormCreated(TForm *form);
 
     QApplication *ownScreen_ = nullptr; // made by Initialize when none exists
+    std::unique_ptr<FontsAhead> fonts_; // while the screen starts
     DialogHost *dialogs_;
     AnsiString title_;
     TForm *mainForm_ = nullptr;

@@ -369,12 +369,21 @@ std::set<int> IconSizes(const QIcon &icon) {
     return sizes;
 }
 
+// The program reads its icon file itself; each picture is the one the
+// toolkit's own reader of icon files finds there.
 TEST_F(AboutWindow, EveryWindowShowsTheProgramIconInItsThreeSizes) {
     QImageReader reader(QStringLiteral(":/icons/MAINICON"));
     EXPECT_EQ(reader.format(), QByteArray("ico"));
     EXPECT_EQ(reader.imageCount(), 3);
     const std::set<int> sizes = {16, 32, 48};
-    EXPECT_EQ(IconSizes(QApplication::windowIcon()), sizes);
+    const QIcon icon = QApplication::windowIcon();
+    EXPECT_EQ(IconSizes(icon), sizes);
+    for (int i = 0; i < reader.imageCount(); ++i, reader.jumpToNextImage()) {
+        const QImage read = reader.read().convertToFormat(QImage::Format_ARGB32);
+        const QImage shown =
+            icon.pixmap(read.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown, read) << read.width();
+    }
     for (TForm *form : std::initializer_list<TForm *>{Form1, Form2})
         EXPECT_EQ(IconSizes(form->Widget()->windowIcon()), sizes) << form->Name.Bytes();
 }
