@@ -7,9 +7,11 @@
 #include "platform/layouts/ComponentClasses.h"
 #include "platform/layouts/PropertyTable.h"
 
-#include <QFile>
+#include <QByteArray>
+#include <QResource>
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 
 namespace {
@@ -137,12 +139,18 @@ std::string ResourceName(const std::string &className) {
 
 } // namespace
 
-std::string FormResourceText(const std::string &resourceName) {
-    QFile file(QString::fromStdString(":/forms/" + resourceName));
-    if (!file.open(QIODevice::ReadOnly))
+// The layouts are built in uncompressed, and read where they lie; one that
+// is not is unpacked once and kept.
+std::string_view FormResourceText(const std::string &resourceName) {
+    const QResource resource(QString::fromStdString(":/forms/" + resourceName));
+    if (!resource.isValid())
         return {};
-    const QByteArray bytes = file.readAll();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (resource.compressionAlgorithm() != QResource::NoCompression) {
+        static std::map<std::string, QByteArray> unpacked;
+        const QByteArray &bytes = unpacked[resourceName] = resource.uncompressedData();
+        return {bytes.constData(), static_cast<size_t>(bytes.size())};
+    }
+    return {reinterpret_cast<const char *>(resource.data()), static_cast<size_t>(resource.size())};
 }
 
 void ApplyForm(TForm &form, const PublishedClass &published, const FormObject &layout,
@@ -159,7 +167,7 @@ std::vector<EReadError> CheckForm(const PublishedClass &published, const FormObj
 
 void ReadForm(TForm &form, const PublishedClass &published) {
     const std::string resource = ResourceName(published.ClassName());
-    const std::string text = FormResourceText(resource);
+    const std::string_view text = FormResourceText(resource);
     if (text.empty())
         throw EReadError(AnsiString("Resource " + resource + " not found"));
     ApplyForm(form, published, ParseForm(text, resource), resource);

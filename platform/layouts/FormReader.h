@@ -6,6 +6,7 @@
 #include "platform/layouts/Published.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TForm;
@@ -26,5 +27,6 @@ void ApplyForm(TForm &form, const PublishedClass &published, const FormObject &l
 std::vector<EReadError> CheckForm(const PublishedClass &published, const FormObject &layout,
                                   const std::string &resourceName);
 
-// The stored layout of a resource, or an empty text when there is none.
-std::string FormResourceText(const std::string &resourceName);
+// The stored layout of a resource, or an empty text when there is none; it
+// stays where it is for the life of the program.
+std::string_view FormResourceText(const std::string &resourceName);
