@@ -121,6 +121,7 @@ void TForm::Show() {
                   std::max(0, (screen.height() - GetHeight()) / 2), GetWidth(), GetHeight());
     }
     everShown_ = true;
+    CreateOwnedHandle();
     // Minimised where nothing brings it back but showing it anew: its own
     // command does that, since the desktop may have no way to.
     if (WindowOf(this)->TakeMinimisedOutOfSight() && owningWindow_)
@@ -214,11 +215,17 @@ void TForm::BelongTo(TForm *mainForm) {
     owningWindow_ = mainForm;
     mainForm->ownedWindows_.push_back(this);
     WindowOf(this)->BelongsToAnother = true;
-    // Its native window is made now, at the place the layout gave it.
+}
+
+// An ordinary window gets its native window when it is first shown, at the
+// place the layout gave it, tied to the window it belongs to.
+void TForm::CreateOwnedHandle() {
+    if (!owningWindow_ || Widget()->testAttribute(Qt::WA_WState_Created))
+        return;
     const QRect geometry = Widget()->geometry();
     CreateHandle();
     Widget()->setGeometry(geometry);
-    TieToOwner(Widget(), mainForm->Widget());
+    TieToOwner(Widget(), owningWindow_->Widget());
 }
 
 // Dialogs shown while no window of the program is active belong to it.

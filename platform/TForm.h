@@ -92,6 +92,7 @@ class TForm : public TWinControl {
     void ApplyConstraints();
     void FocusFirstControl();
     void LinkTabOrder();
+    void CreateOwnedHandle();
 
     TColor color_;
     FormHost *host_;
