@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -79,21 +80,76 @@ bool Complete(const QByteArray &format, const std::string &bytes) {
     return LittleEndian(bytes, 10, 4) + rowBytes * rows <= bytes.size();
 }
 
-// The picture in a picture file's bytes; EInvalidGraphic for data that
-// holds no complete picture.
-QImage Decode(const std::string &bytes) {
-    QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    QImage picture = reader.read();
-    if (picture.isNull())
-        throw EInvalidGraphic(
-            AnsiString("the picture cannot be read: " + reader.errorString().toStdString()));
+// A JPEG's size, from the frame header before its first scan; none when it
+// has none there.
+QSize JpegSize(const std::string &bytes) {
+    size_t at = 2; // past the start-of-image marker
+    while (at + 3 < bytes.size() && static_cast<unsigned char>(bytes[at]) == 0xFF) {
+        const auto code = static_cast<unsigned char>(bytes[at + 1]);
+        if (code == 0xFF) { // fill before a marker
+            ++at;
+            continue;
+        }
+        if (code == 0xDA || code == 0xD9) // the scan or the end: no frame before it
+            return {};
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD8)) { // markers that stand alone
+            at += 2;
+            continue;
+        }
+        const bool frame =
+            code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+        if (frame && at + 8 < bytes.size())
+            return {static_cast<int>(BigEndian16(bytes, at + 7)),
+                    static_cast<int>(BigEndian16(bytes, at + 5))};
+        at += 2 + BigEndian16(bytes, at + 2);
+    }
+    return {};
+}
+
+// A bitmap's size, from its header.
+QSize BitmapSize(const std::string &bytes) {
+    if (bytes.size() < 26)
+        return {};
+    if (LittleEndian(bytes, 14, 4) == 12) // the oldest header, of 16-bit sizes
+        return {static_cast<int>(LittleEndian(bytes, 18, 2)),
+                static_cast<int>(LittleEndian(bytes, 20, 2))};
+    const auto width = static_cast<std::int32_t>(LittleEndian(bytes, 18, 4));
+    const auto height = static_cast<std::int32_t>(LittleEndian(bytes, 22, 4));
+    // A bitmap stored top down gives its height as a negative number.
+    return {width, height == INT32_MIN ? 0 : std::abs(height)};
+}
+
+// The size of the picture in a picture file's bytes, as its header gives
+// it: bitmaps and JPEGs are read here, other kinds by the screen's readers.
+// EInvalidGraphic for data that holds no complete picture.
+QSize PictureSize(const std::string &bytes) {
+    QByteArray format;
+    QSize size;
+    if (bytes.starts_with("BM")) {
+        format = "bmp";
+        size = BitmapSize(bytes);
+    } else if (bytes.starts_with("\xFF\xD8\xFF")) {
+        format = "jpeg";
+        size = JpegSize(bytes);
+    } else {
+        QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        format = reader.format();
+        size = reader.size();
+        if (!size.isValid() && reader.canRead())
+            size = reader.read().size();
+    }
+    if (size.isEmpty())
+        throw EInvalidGraphic("the picture cannot be read: its size is not in its header");
     if (!Complete(format, bytes))
         throw EInvalidGraphic("the picture's data ends too early");
-    return picture;
+    return size;
+}
+
+QByteArray Bytes(const std::string &bytes) {
+    return {bytes.data(), static_cast<qsizetype>(bytes.size())};
 }
 
 // A picture data property: a read error names the layout's line.
@@ -124,22 +180,23 @@ const PropertyTable &TImage::Properties() {
 }
 
 void TImage::LoadPictureData(const std::string &bytes) {
-    static_cast<PictureWidget *>(Widget())->SetPicture(Decode(bytes));
+    const QSize size = PictureSize(bytes);
+    static_cast<PictureWidget *>(Widget())->SetPicture(Bytes(bytes), size);
     SetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
 }
 
 void TImage::LoadDoubleDensityPictureData(const std::string &bytes) {
     auto *widget = static_cast<PictureWidget *>(Widget());
-    const QImage picture = Decode(bytes);
-    const QSize size = widget->Picture().size();
-    if (widget->Picture().isNull())
+    const QSize doubled = PictureSize(bytes);
+    const QSize size = widget->PictureSize();
+    if (size.isEmpty())
         throw EInvalidGraphic("a picture at twice the density comes after the picture itself");
-    if (picture.size() != size * 2)
+    if (doubled != size * 2)
         throw EInvalidGraphic(
-            AnsiString("the picture at twice the density is " + std::to_string(picture.width()) +
-                       " x " + std::to_string(picture.height()) + ", not twice " +
+            AnsiString("the picture at twice the density is " + std::to_string(doubled.width()) +
+                       " x " + std::to_string(doubled.height()) + ", not twice " +
                        std::to_string(size.width()) + " x " + std::to_string(size.height())));
-    widget->SetDoubleDensityPicture(picture);
+    widget->SetDoubleDensityPicture(Bytes(bytes), doubled);
 }
 
 void TImage::SetAutoSize(bool value) {
@@ -148,8 +205,8 @@ void TImage::SetAutoSize(bool value) {
 }
 
 void TImage::SetBounds(int left, int top, int width, int height) {
-    const QImage &picture = static_cast<PictureWidget *>(Widget())->Picture();
-    if (autoSize_ && !picture.isNull()) {
+    const QSize picture = static_cast<PictureWidget *>(Widget())->PictureSize();
+    if (autoSize_ && !picture.isEmpty()) {
         width = picture.width();
         height = picture.height();
     }

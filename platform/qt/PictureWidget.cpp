@@ -2,18 +2,36 @@
 
 #include "platform/qt/PictureWidget.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 
-void PictureWidget::SetPicture(QImage picture) {
-    picture_ = std::move(picture);
-    double_ = QImage();
+const QImage &PictureWidget::Lazy::Image() const {
+    if (!read && !file.isEmpty()) {
+        QByteArray bytes = file;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        image = QImageReader(&buffer).read();
+        image.setDevicePixelRatio(ratio);
+        read = true;
+    }
+    return image;
+}
+
+void PictureWidget::SetPicture(QByteArray file, QSize size) {
+    picture_ = Lazy();
+    picture_.file = std::move(file);
+    picture_.size = size;
+    double_ = Lazy();
     updateGeometry();
     update();
 }
 
-void PictureWidget::SetDoubleDensityPicture(QImage picture) {
-    double_ = std::move(picture);
-    double_.setDevicePixelRatio(2);
+void PictureWidget::SetDoubleDensityPicture(QByteArray file, QSize size) {
+    double_ = Lazy();
+    double_.file = std::move(file);
+    double_.size = size;
+    double_.ratio = 2;
     update();
 }
 
@@ -22,12 +40,12 @@ void PictureWidget::paintEvent(QPaintEvent *) {
     // Device pixels to one of the picture's: the screen's scale, and any
     // scale the painter was given.
     const qreal scale = painter.deviceTransform().m11();
-    if (scale <= 1 || double_.isNull()) {
-        painter.drawImage(0, 0, picture_);
+    if (scale <= 1 || double_.file.isEmpty()) {
+        painter.drawImage(0, 0, Picture());
         return;
     }
     // At exactly twice, pixel for pixel; at any other scale, smoothed rather
     // than some pixels doubled and some not.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, scale != 2);
-    painter.drawImage(QRectF(QPointF(0, 0), picture_.size()), double_);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(picture_.size)), DoubleDensityPicture());
 }

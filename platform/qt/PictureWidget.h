@@ -2,29 +2,44 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QWidget>
 
 // Shows a picture as it is: from the top-left corner, one pixel of the
 // picture to one pixel of the screen, in its own colours. Where the screen
 // has more pixels than that (a scaled desktop), the picture drawn at twice
 // the density stands in for it, if it was given one.
+//
+// A picture is given as its file's bytes, with the size its header tells,
+// and read when it is first drawn or asked for: a window that is never
+// shown reads none of its pictures.
 class PictureWidget : public QWidget {
   public:
     using QWidget::QWidget;
 
-    const QImage &Picture() const { return picture_; }
-    const QImage &DoubleDensityPicture() const { return double_; }
+    QSize PictureSize() const { return picture_.size; }
+    const QImage &Picture() const { return picture_.Image(); }
+    const QImage &DoubleDensityPicture() const { return double_.Image(); }
     // A new picture drops the double-density one of the one before.
-    void SetPicture(QImage picture);
+    void SetPicture(QByteArray file, QSize size);
     // Exactly twice the picture's width and height.
-    void SetDoubleDensityPicture(QImage picture);
-    QSize sizeHint() const override { return picture_.size(); }
+    void SetDoubleDensityPicture(QByteArray file, QSize size);
+    QSize sizeHint() const override { return picture_.size; }
 
   protected:
     void paintEvent(QPaintEvent *event) override;
 
   private:
-    QImage picture_;
-    QImage double_;
+    struct Lazy {
+        QByteArray file;
+        QSize size;
+        qreal ratio = 1; // device pixels a pixel of the picture stands for
+        mutable QImage image;
+        mutable bool read = false;
+        const QImage &Image() const;
+    };
+    Lazy picture_;
+    Lazy double_;
 };

@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +80,8 @@ std::string Layout(const std::string &imageLines) {
            "  end\n"
            "end\n";
 }
+
+QImage Gradient();
 
 const QImage &ShownPicture(TImage *image) {
     return static_cast<PictureWidget *>(image->Widget())->Picture();
@@ -159,6 +163,31 @@ INSTANTIATE_TEST_SUITE_P(
                                "      Width = 40\n      Height = 30\n      Picture.Data = {" +
                                    Hex(Encoded(Sample(), "PNG")) + "}\n",
                                QSize(40, 30)}));
+
+// A bitmap's and a JPEG's size come from their headers, before the
+// picture is read: a bitmap stored top down, and a JPEG written in passes.
+TEST_F(PictureLayout, SizeComesFromTheHeaderOfEveryKindOfFile) {
+    QByteArray topDown = Encoded(Gradient(), "BMP");
+    const qint32 height = -Gradient().height();
+    std::memcpy(topDown.data() + 22, &height, sizeof height); // the file is little-endian
+    QByteArray progressive;
+    QBuffer buffer(&progressive);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(Gradient()));
+    for (const QByteArray &file : {topDown, progressive, Encoded(Gradient(), "PNG")}) {
+        TGallery gallery{nullptr};
+        gallery.Read(Layout("      AutoSize = True\n      Picture.Data = {" + Hex(file) + "}\n"));
+        QBuffer read(const_cast<QByteArray *>(&file));
+        read.open(QIODevice::ReadOnly);
+        const QImage picture = QImageReader(&read).read();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(gallery.Image1->Width, picture.width());
+        EXPECT_EQ(gallery.Image1->Height, picture.height());
+        EXPECT_EQ(ShownPicture(gallery.Image1), picture);
+    }
+}
 
 TEST_F(PictureLayout, JpegDataIsDecoded) {
     QImage picture(16, 8, QImage::Format_RGB32);
