@@ -164,6 +164,18 @@ class Parser {
         size_t filled = 0;
         int high = -1;
         for (; pos_ < end; ++pos_) {
+            // Most of it is digits in pairs, with nothing between them.
+            if (high < 0) {
+                for (; pos_ + 1 < end; pos_ += 2) {
+                    const int first = kHexValue[static_cast<unsigned char>(text_[pos_])];
+                    const int second = kHexValue[static_cast<unsigned char>(text_[pos_ + 1])];
+                    if (((first | second) & ~0xF) != 0) // white space or no digit
+                        break;
+                    bytes[filled++] = static_cast<char>(first * 16 + second);
+                }
+                if (pos_ >= end)
+                    break;
+            }
             const char c = text_[pos_];
             const int digit = kHexValue[static_cast<unsigned char>(c)];
             if (digit == kSpace) {

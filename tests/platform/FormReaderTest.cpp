@@ -338,6 +338,45 @@ TEST(LayoutText, ReadsNumbersSetsAndBinaryData) {
     EXPECT_THROW(ParseForm("object F: TF\n  D = {abc}\nend", "R"), EReadError);
 }
 
+// Binary data is read a pair of digits at a time where it can, and a
+// digit at a time around white space, with each fault on its own line.
+TEST(LayoutText, BinaryDataIsReadAroundWhiteSpaceAndItsFaultsAreNamed) {
+    const struct {
+        std::string data;
+        std::string bytes; // or the fault
+        int line;          // of the property after it, or of the fault
+    } cases[] = {
+        {"{00ff7A}", std::string("\x00\xff\x7a", 3), 3},
+        {"{0 0f\n f 7a\t}", std::string("\x00\xff\x7a", 3), 4},
+        {"{" + std::string(4000, '4') + "\n" + std::string(6, '5') + "}",
+         std::string(2000, '\x44') + std::string(3, '\x55'), 4},
+        {"{}", "", 3},
+        {"{abc}", "odd number of hexadecimal digits", 2},
+        {"{ab\ncd\nxy}", "invalid character in binary data", 4},
+        {"{abcd", "invalid character in binary data", 3}, // the next line's letters
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.data);
+        const std::string layout = "object F: TF\n  D = " + c.data + "\n  E = 1\nend";
+        try {
+            const FormObject root = ParseForm(layout, "R");
+            ASSERT_EQ(root.properties.size(), 2u);
+            EXPECT_EQ(root.properties[0].value.AsBinary(), c.bytes);
+            EXPECT_EQ(root.properties[1].line, c.line);
+        } catch (const EReadError &e) {
+            EXPECT_EQ(e.Fault, c.bytes);
+            EXPECT_EQ(e.Line, c.line);
+        }
+    }
+    try {
+        ParseForm("object F: TF\n  D = {ab\ncd", "R");
+        ADD_FAILURE() << "no fault";
+    } catch (const EReadError &e) {
+        EXPECT_EQ(e.Fault, "unterminated binary data");
+        EXPECT_EQ(e.Line, 3);
+    }
+}
+
 TEST(LayoutResources, MissingResourceIsAnError) {
     TestApplication app;
     struct TNowhere : TForm {
