@@ -261,29 +261,34 @@ void TMemo::Append(std::string_view piece) {
 
 // The pieces a program appends most go in as they are, without a copy, and
 // while the lines are updated each is checked and gathered here, without a
-// call of its own.
+// call of its own: a short one with no line break, and a line break alone.
 void TMemo::AppendPieces(std::initializer_list<std::string_view> pieces) {
     std::string copy;
     for (const std::string_view piece : pieces) {
-        if (!PaneInputTakesAsItIs(piece)) {
+        if (PaneInputTakesAsItIs(piece)) {
+            if (!GatherQuickly(piece, 0))
+                Take(piece, 0);
+        } else if (piece == "\n") {
+            if (!GatherQuickly("\r\n", 1))
+                Take("\r\n", 1);
+        } else {
             const auto [kept, breaks] = PaneInputCounted(piece, copy);
             Take(kept, breaks);
-        } else if (!GatherQuickly(piece)) {
-            Take(piece, 0);
         }
     }
 }
 
-// A piece with no line break that fits, where gathered pieces already wait.
-bool TMemo::GatherQuickly(std::string_view piece) {
-    if (updating_ == 0 || !gathered_.bytes || gathered_.size + piece.size() > kGatheredAtMost)
+// A piece as the pane takes it that fits, where gathered pieces already wait.
+bool TMemo::GatherQuickly(std::string_view kept, size_t breaks) {
+    if (updating_ == 0 || !gathered_.bytes || gathered_.size + kept.size() > kGatheredAtMost)
         return false;
     const PaneDocument &text = Pane(Widget())->Document();
-    if (!text.Fits(text.Size() + gathered_.size + piece.size(),
-                   text.LineBreaks() + gathered_.lineBreaks))
+    if (!text.Fits(text.Size() + gathered_.size + kept.size(),
+                   text.LineBreaks() + gathered_.lineBreaks + breaks))
         return false;
-    std::memcpy(gathered_.bytes.get() + gathered_.size, piece.data(), piece.size());
-    gathered_.size += piece.size();
+    std::memcpy(gathered_.bytes.get() + gathered_.size, kept.data(), kept.size());
+    gathered_.size += kept.size();
+    gathered_.lineBreaks += breaks;
     return true;
 }
 

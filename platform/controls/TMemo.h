@@ -90,7 +90,7 @@ class TMemo : public TControl {
     void Load(const AnsiString &fileName);
     void Append(std::string_view piece);
     void AppendPieces(std::initializer_list<std::string_view> pieces);
-    bool GatherQuickly(std::string_view piece);
+    bool GatherQuickly(std::string_view kept, size_t breaks);
     void Take(std::string_view kept, size_t breaks);
     void BeginUpdate();
     void EndUpdate();
