@@ -265,6 +265,8 @@ void TMemo::Append(std::string_view piece) {
 void TMemo::AppendPieces(std::initializer_list<std::string_view> pieces) {
     std::string copy;
     for (const std::string_view piece : pieces) {
+        if (piece.empty())
+            continue;
         if (PaneInputTakesAsItIs(piece)) {
             if (!GatherQuickly(piece, 0))
                 Take(piece, 0);

@@ -107,6 +107,8 @@ void PaneStore::Reserve(size_t bytes) {
 }
 
 void PaneStore::Append(std::string_view bytes) {
+    if (bytes.empty())
+        return;
     std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
     Added(bytes.size());
 }
