@@ -170,13 +170,25 @@ e2e_wayland_type() {
     xdo type --delay 5 -- "$1" || e2e_fail "xdotool could not type"
 }
 
+# What the sanitizers' run adds to Korvatin's settings on Wayland. Mesa's
+# EGL driver, which Qt's Wayland platform starts, keeps what it allocates
+# to the end of the process, from a module it unloads before LeakSanitizer
+# reports; only a full unwinding of the allocation reaches the frame of
+# libEGL_mesa that tests/sanitizer/lsan.supp passes over.
+e2e_wayland_sanitizer_options() {
+    if [[ -n "${ASAN_OPTIONS:-}" ]]; then
+        echo "ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0"
+    fi
+}
+
 # Korvatin on Wayland; waits for its main window. Its output, with the
 # protocol, goes to protocol.log, kept for a look when a test fails.
 e2e_start_wayland_app() {
     (
         cd "$workdir" || exit 1
+        # shellcheck disable=SC2046 # the options are words without spaces
         exec env QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET" WAYLAND_DEBUG=1 \
-            QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$e2e_exe" "$@"
+            QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 $(e2e_wayland_sanitizer_options) "$e2e_exe" "$@"
     ) >"$workdir/protocol.log" 2>&1 &
     app_pid=$!
     e2e_wait_wayland_window Korvatin

@@ -18,8 +18,9 @@ e2e_start_kwin
 
 (
     cd "$workdir" || exit 1
+    # shellcheck disable=SC2046 # the options are words without spaces
     exec env QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET" WAYLAND_DEBUG=1 \
-        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$e2e_exe"
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 $(e2e_wayland_sanitizer_options) "$e2e_exe"
 ) >"$workdir/protocol.log" 2>&1 &
 app_pid=$!
 # title|minimised|transient for|active
