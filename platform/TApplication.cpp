@@ -5,7 +5,6 @@
 #include "platform/Dialogs.h"
 #include "platform/TForm.h"
 #include "platform/qt/Accessibility.h"
-#include "platform/qt/FontsAhead.h"
 #include "platform/qt/IconFile.h"
 #include "platform/qt/Look.h"
 #include "platform/qt/PlatformChoice.h"
@@ -52,7 +51,6 @@ TApplication::TApplication() : TComponent(nullptr), dialogs_(&ScreenDialogs()) {
 
 TApplication::~TApplication() {
     DestroyComponents();
-    fonts_.reset();
     delete ownScreen_;
 }
 
@@ -71,10 +69,8 @@ void TApplication::Initialize() {
     const std::string platforms = PreferredPlatforms(chosen, x11Display, waylandDisplay);
     if (!platforms.empty())
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platforms));
-    fonts_ = std::make_unique<FontsAhead>();
     // The program takes no arguments; Qt gets none of the real ones either.
     ownScreen_ = new QApplication(argumentCount, arguments);
-    fonts_->ToolkitStarted();
     QApplication::setQuitOnLastWindowClosed(false);
     // The desktop matches the windows to the menu entry, and so to its
     // name and icon, by the entry's file name.

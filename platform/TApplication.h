@@ -7,10 +7,8 @@
 #include "platform/Property.h"
 #include "platform/TComponent.h"
 
-#include <memory>
 #include <new>
 
-class FontsAhead;
 class QApplication;
 class TForm;
 
@@ -68,7 +66,6 @@ class TApplication : public TComponent, public FormHost {
     void FormCreated(TForm *form);
 
     QApplication *ownScreen_ = nullptr; // made by Initialize when none exists
-    std::unique_ptr<FontsAhead> fonts_; // while the screen starts
     DialogHost *dialogs_;
     AnsiString title_;
     TForm *mainForm_ = nullptr;

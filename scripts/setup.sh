@@ -17,10 +17,8 @@ program_set=(
     cmake
     ninja-build
     qt6-base-dev
-    # The layer's one direct X11 call, fontconfig, which it starts early,
-    # and pkg-config to find them.
+    # The layer's one direct X11 call, and pkg-config to find it.
     libxcb1-dev
-    libfontconfig-dev
     pkg-config
     # The font the captions are laid out for, and the fallback the look
     # names after it.
