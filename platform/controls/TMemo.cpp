@@ -76,7 +76,7 @@ void TStrings::SaveToFile(const AnsiString &FileName) const {
 }
 
 void TStrings::AppendText(const AnsiString &piece) {
-    memo_->Append(piece.View());
+    memo_->AppendPieces({piece.View()});
 }
 
 void TStrings::AppendPieces(std::initializer_list<std::string_view> pieces) {
@@ -251,32 +251,18 @@ void TMemo::Load(const AnsiString &fileName) {
     ReplaceText(std::move(text));
 }
 
-// The pane's text never holds a lone CR, so appending a piece whose breaks
-// are made CR LF gives what setting the joined text would.
-void TMemo::Append(std::string_view piece) {
-    std::string copy;
-    const auto [kept, breaks] = PaneInputCounted(piece, copy);
-    Take(kept, breaks);
-}
-
-// The pieces a program appends most go in as they are, without a copy, and
-// while the lines are updated each is checked and gathered here, without a
-// call of its own: a short one with no line break, and a line break alone.
+// The pane's text never holds a lone CR, so appending pieces whose breaks
+// are made CR LF gives what setting the joined text would. While the lines
+// are updated, a piece that fits goes into the gathered room here, without
+// a call of its own.
 void TMemo::AppendPieces(std::initializer_list<std::string_view> pieces) {
     std::string copy;
     for (const std::string_view piece : pieces) {
-        if (piece.empty())
+        const auto [kept, breaks] = PaneInputCounted(piece, copy);
+        if (kept.empty())
             continue;
-        if (PaneInputTakesAsItIs(piece)) {
-            if (!GatherQuickly(piece, 0))
-                Take(piece, 0);
-        } else if (piece == "\n") {
-            if (!GatherQuickly("\r\n", 1))
-                Take("\r\n", 1);
-        } else {
-            const auto [kept, breaks] = PaneInputCounted(piece, copy);
+        if (!GatherQuickly(kept, breaks))
             Take(kept, breaks);
-        }
     }
 }
 
@@ -288,16 +274,12 @@ bool TMemo::GatherQuickly(std::string_view kept, size_t breaks) {
     if (!text.Fits(text.Size() + gathered_.size + kept.size(),
                    text.LineBreaks() + gathered_.lineBreaks + breaks))
         return false;
-    std::memcpy(gathered_.bytes.get() + gathered_.size, kept.data(), kept.size());
-    gathered_.size += kept.size();
-    gathered_.lineBreaks += breaks;
+    Gather(kept, breaks);
     return true;
 }
 
 // Adds a piece as the pane takes it, once it is known to fit.
 void TMemo::Take(std::string_view kept, size_t breaks) {
-    if (kept.empty())
-        return;
     PaneDocument &text = Pane(Widget())->Document();
     CheckRoom(text.Size() + gathered_.size + kept.size(),
               text.LineBreaks() + gathered_.lineBreaks + breaks);
@@ -309,6 +291,10 @@ void TMemo::Take(std::string_view kept, size_t breaks) {
     }
     if (!gathered_.bytes)
         gathered_.bytes = std::make_unique_for_overwrite<char[]>(kGatheredAtMost);
+    Gather(kept, breaks);
+}
+
+void TMemo::Gather(std::string_view kept, size_t breaks) {
     std::memcpy(gathered_.bytes.get() + gathered_.size, kept.data(), kept.size());
     gathered_.size += kept.size();
     gathered_.lineBreaks += breaks;

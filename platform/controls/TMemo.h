@@ -88,10 +88,10 @@ class TMemo : public TControl {
     void SaveText(const AnsiString &fileName) const;
     void WriteText(const AnsiString &value);
     void Load(const AnsiString &fileName);
-    void Append(std::string_view piece);
     void AppendPieces(std::initializer_list<std::string_view> pieces);
     bool GatherQuickly(std::string_view kept, size_t breaks);
     void Take(std::string_view kept, size_t breaks);
+    void Gather(std::string_view kept, size_t breaks);
     void BeginUpdate();
     void EndUpdate();
     // Puts the gathered pieces into the pane.

@@ -95,10 +95,8 @@ std::string_view PaneInputText(std::string_view text, std::string &copy) {
     return input.Next(text, copy);
 }
 
-PaneInputCount PaneInputCounted(std::string_view text, std::string &copy) {
-    if (PaneInputTakesAsItIs(text))
-        return {text, 0};
-    if (text == "\n" || text == "\r" || text == "\r\n")
+PaneInputCount PaneInputCountedInFull(std::string_view text, std::string &copy) {
+    if (text == "\r" || text == "\r\n")
         return {"\r\n", 1};
     const std::string_view kept = PaneInputText(text, copy);
     return {kept, LineFeedsIn(kept)};

@@ -64,13 +64,20 @@ inline bool PaneInputTakesAsItIs(std::string_view part) {
 std::string_view PaneInputText(std::string_view text, std::string &copy);
 
 // The same with the line breaks it then holds, found without a second
-// look at the pieces a program appends most: a short one with no line
-// break, and a line break alone.
+// look, and inline, for the pieces a program appends most: a short one with
+// no line break, and a line break alone.
 struct PaneInputCount {
     std::string_view text;
     size_t lineBreaks = 0;
 };
-PaneInputCount PaneInputCounted(std::string_view text, std::string &copy);
+PaneInputCount PaneInputCountedInFull(std::string_view text, std::string &copy);
+inline PaneInputCount PaneInputCounted(std::string_view text, std::string &copy) {
+    if (PaneInputTakesAsItIs(text))
+        return {text, 0};
+    if (text == "\n")
+        return {"\r\n", 1};
+    return PaneInputCountedInFull(text, copy);
+}
 
 // How many line breaks a text with CR LF breaks holds.
 size_t LineFeedsIn(std::string_view text);
