@@ -95,12 +95,6 @@ void PaneMemory::Reserve(size_t bytes) {
     capacity_ = capacity;
 }
 
-void PaneMemory::Append(const void *bytes, size_t length) {
-    Reserve(length);
-    std::memcpy(data_ + size_, bytes, length);
-    size_ += length;
-}
-
 void PaneStore::Reserve(size_t bytes) {
     if (bytes > Size())
         bytes_.Reserve(bytes - Size());

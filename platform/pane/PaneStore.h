@@ -23,7 +23,6 @@ class PaneMemory {
     size_t Size() const { return size_; }
     // Room for `bytes` more at the end; what is there stays.
     void Reserve(size_t bytes);
-    void Append(const void *bytes, size_t length);
     // The room for `bytes` more, to be written and then taken in by Grow.
     char *Room(size_t bytes) {
         Reserve(bytes);
