@@ -7,11 +7,9 @@
 #include "platform/layouts/ComponentClasses.h"
 #include "platform/layouts/PropertyTable.h"
 
-#include <QByteArray>
 #include <QResource>
 #include <algorithm>
 #include <cctype>
-#include <map>
 #include <set>
 
 namespace {
@@ -139,17 +137,12 @@ std::string ResourceName(const std::string &className) {
 
 } // namespace
 
-// The layouts are built in uncompressed, and read where they lie; one that
-// is not is unpacked once and kept.
+// The layouts are built in uncompressed (program/CMakeLists.txt), so each
+// is read where it lies.
 std::string_view FormResourceText(const std::string &resourceName) {
     const QResource resource(QString::fromStdString(":/forms/" + resourceName));
     if (!resource.isValid())
         return {};
-    if (resource.compressionAlgorithm() != QResource::NoCompression) {
-        static std::map<std::string, QByteArray> unpacked;
-        const QByteArray &bytes = unpacked[resourceName] = resource.uncompressedData();
-        return {bytes.constData(), static_cast<size_t>(bytes.size())};
-    }
     return {reinterpret_cast<const char *>(resource.data()), static_cast<size_t>(resource.size())};
 }
 
