@@ -21,6 +21,7 @@
 #include "platform/TForm.h"
 #include "platform/controls/TMemo.h"
 #include "platform/qt/PaneWidget.h"
+#include "platform/text/ByteCount.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -277,21 +278,13 @@ std::vector<uint32_t> LineStarts(std::string_view text) {
     return starts;
 }
 
-// How often `c` stands in the text, found with memchr.
-size_t CountOf(std::string_view text, char c) {
-    size_t count = 0;
-    for (const char *at = text.data(), *end = text.data() + text.size();
-         (at = static_cast<const char *>(std::memchr(at, c, end - at))) != nullptr; ++at)
-        ++count;
-    return count;
-}
-
 // The least the road can cost on this machine, in one small function: the
 // playlist read whole into memory that is not cleared first, and its lines
 // found, as the source pane holds it; its characters counted, carriage
-// returns and what follows a Ctrl-Z left out; the names found with memchr
-// and the list built in memory reserved at once, and its lines found, as
-// the list pane holds it; the list written at once.
+// returns (counted as Load counts them) and what follows a Ctrl-Z left out;
+// the names found with memchr and the list built in memory reserved at
+// once, and its lines found, as the list pane holds it; the list written at
+// once.
 int LimitPass(const std::string &playlist, const std::string &list) {
     const auto start = Clock::now();
     const double cpuStart = CpuSeconds();
