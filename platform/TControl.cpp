@@ -55,6 +55,33 @@ bool TControl::GetVisible() const {
 
 void TControl::SetVisible(bool value) {
     widget_->setVisible(value);
+    if (value && pending_ && widget_->window()->isVisible())
+        MakeWidgetReady();
+}
+
+void TControl::ReplaceStandIn(QWidget *widget) {
+    QWidget *standIn = widget_;
+    widget->setParent(standIn->parentWidget());
+    widget->stackUnder(standIn);
+    widget->setGeometry(standIn->geometry());
+    widget->setEnabled(!standIn->testAttribute(Qt::WA_ForceDisabled));
+    widget->setAccessibleName(standIn->accessibleName());
+    widget->setAccessibleDescription(standIn->accessibleDescription());
+    // Shown or hidden as the stand-in was; one left to its window's
+    // showing is left so.
+    const bool chosen = standIn->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    const bool hidden = chosen && standIn->isHidden();
+    const bool shown = chosen ? !standIn->isHidden() : standIn->isVisible();
+    widget_ = widget;
+    delete standIn;
+    ApplyFont();
+    SetTabStop(tabStop_);
+    if (hidden)
+        widget->hide();
+    else if (shown)
+        widget->show();
+    if (parent_)
+        parent_->ControlWidgetReplaced();
 }
 
 void TControl::SetTabStop(bool value) {

@@ -49,8 +49,19 @@ class TControl : public TComponent {
     TWinControl *GetParent() const { return parent_; }
     void SetParent(TWinControl *parent);
 
-    // The widget that draws the control; for the layer and its tests.
-    QWidget *Widget() const { return widget_; }
+    // The widget that draws the control; for the layer and its tests. What
+    // a control put off until it is seen is done when its widget is asked for.
+    QWidget *Widget() const {
+        if (pending_)
+            const_cast<TControl *>(this)->MakeWidgetReady();
+        return widget_;
+    }
+    bool WidgetPending() const { return pending_; }
+    // Its window is about to be shown: unless hidden, it gets ready to be seen.
+    void WindowShowing() {
+        if (pending_ && GetVisible())
+            MakeWidgetReady();
+    }
 
     Property<TControl, int, &TControl::GetLeft, &TControl::SetLeft> Left{this};
     Property<TControl, int, &TControl::GetTop, &TControl::SetTop> Top{this};
@@ -66,11 +77,29 @@ class TControl : public TComponent {
     virtual void ParentFontChanged();
     void ApplyFont();
 
+    // Text that a widget lays out loads the fonts, which no window needs
+    // before it is shown. A control whose widget would do that when made
+    // in full puts the rest off, and CompleteWidget does it once the
+    // control is about to be seen or its widget is asked for.
+    void PutOffWidget() { pending_ = true; }
+    // The widget as it stands, without doing what was put off.
+    QWidget *WidgetSoFar() const { return widget_; }
+    virtual void CompleteWidget() {}
+    // For a control that starts with a plain stand-in: the real widget
+    // takes its place, with everything set on the stand-in so far.
+    void ReplaceStandIn(QWidget *widget);
+
   private:
+    void MakeWidgetReady() {
+        pending_ = false;
+        CompleteWidget();
+    }
+
     QWidget *widget_;
     TWinControl *parent_ = nullptr;
     TFont font_;
     bool parentFont_ = true;
     int tabOrder_ = -1;
     bool tabStop_ = false;
+    bool pending_ = false;
 };

@@ -121,6 +121,8 @@ void TForm::Show() {
                   std::max(0, (screen.height() - GetHeight()) / 2), GetWidth(), GetHeight());
     }
     everShown_ = true;
+    for (TControl *control : TabSequence())
+        control->WindowShowing();
     CreateOwnedHandle();
     // Minimised where nothing brings it back but showing it anew: its own
     // command does that, since the desktop may have no way to.
@@ -317,6 +319,8 @@ void TForm::ApplyConstraints() {
 
 void TForm::FocusFirstControl() {
     for (TControl *control : TabSequence()) {
+        if (control->WidgetPending())
+            continue;
         QWidget *widget = control->Widget();
         if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
             widget->setFocus(Qt::TabFocusReason);
@@ -328,6 +332,9 @@ void TForm::FocusFirstControl() {
 void TForm::LinkTabOrder() {
     QWidget *previous = nullptr;
     for (TControl *control : TabSequence()) {
+        // A stand-in takes no focus; its widget is linked when it comes.
+        if (control->WidgetPending())
+            continue;
         QWidget *widget = control->Widget();
         if (widget->focusPolicy() == Qt::NoFocus)
             continue;

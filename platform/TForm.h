@@ -92,6 +92,7 @@ class TForm : public TWinControl {
     void ApplyConstraints();
     void FocusFirstControl();
     void LinkTabOrder();
+    void ControlWidgetReplaced() override { LinkTabOrder(); }
     void CreateOwnedHandle();
 
     TColor color_;

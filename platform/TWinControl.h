@@ -18,7 +18,7 @@ class TWinControl : public TControl {
     std::vector<TControl *> TabSequence() const;
 
     // Where child widgets go.
-    virtual QWidget *ClientWidget() const { return Widget(); }
+    virtual QWidget *ClientWidget() const { return WidgetSoFar(); }
 
   protected:
     using TControl::TControl;
@@ -26,6 +26,11 @@ class TWinControl : public TControl {
 
   private:
     friend class TControl;
+    // A control in it got a new widget, which the tab order must take in.
+    virtual void ControlWidgetReplaced() {
+        if (GetParent())
+            GetParent()->ControlWidgetReplaced();
+    }
     void AddControl(TControl *control) { controls_.push_back(control); }
     void RemoveControl(TControl *control);
 

@@ -12,8 +12,23 @@ SpinWidget *Field(QWidget *widget) {
 }
 } // namespace
 
-TCSpinEdit::TCSpinEdit(TComponent *Owner) : TControl(Owner, new SpinWidget) {
+// The field lays out its text as it is made; until it is seen, a plain
+// stand-in takes its place, and the range and value it is given wait.
+TCSpinEdit::TCSpinEdit(TComponent *Owner) : TControl(Owner, new QWidget) {
+    PutOffWidget();
     SetTabStop(true);
+}
+
+void TCSpinEdit::CompleteWidget() {
+    auto *field = new SpinWidget;
+    if (held_.minimum)
+        field->SetMinimum(*held_.minimum);
+    if (held_.maximum)
+        field->SetMaximum(*held_.maximum);
+    if (held_.value)
+        field->WriteValue(*held_.value);
+    held_ = {};
+    ReplaceStandIn(field);
 }
 
 const PropertyTable &TCSpinEdit::Properties() {
@@ -30,12 +45,20 @@ int TCSpinEdit::GetMinValue() const {
     return Field(Widget())->Minimum();
 }
 void TCSpinEdit::SetMinValue(int value) {
+    if (WidgetPending()) {
+        held_.minimum = value;
+        return;
+    }
     Field(Widget())->SetMinimum(value);
 }
 int TCSpinEdit::GetMaxValue() const {
     return Field(Widget())->Maximum();
 }
 void TCSpinEdit::SetMaxValue(int value) {
+    if (WidgetPending()) {
+        held_.maximum = value;
+        return;
+    }
     Field(Widget())->SetMaximum(value);
 }
 
@@ -43,6 +66,10 @@ int TCSpinEdit::ReadValueFixingText() {
     return Field(Widget())->ReadValue();
 }
 void TCSpinEdit::SetValue(int value) {
+    if (WidgetPending()) {
+        held_.value = value;
+        return;
+    }
     Field(Widget())->WriteValue(value);
 }
 

@@ -4,6 +4,8 @@
 
 #include "platform/TControl.h"
 
+#include <optional>
+
 // A one-line field for a whole number, with a pair of small up and down
 // buttons inside its right end. The number lives in the text, as typed or
 // pasted; it is read from it whenever it is needed.
@@ -33,4 +35,12 @@ class TCSpinEdit : public TControl {
     ChangingProperty<TCSpinEdit, int, &TCSpinEdit::ReadValueFixingText, &TCSpinEdit::SetValue>
         Value{this};
     Property<TCSpinEdit, AnsiString, &TCSpinEdit::GetText, &TCSpinEdit::SetText> Text{this};
+
+  protected:
+    void CompleteWidget() override;
+
+  private:
+    struct Held {
+        std::optional<int> minimum, maximum, value;
+    } held_;
 };

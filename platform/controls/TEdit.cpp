@@ -6,11 +6,18 @@
 #include "platform/qt/ScreenText.h"
 
 #include <QLineEdit>
-#include <cstring>
 #include <limits>
 
-TEdit::TEdit(TComponent *Owner) : TControl(Owner, new QLineEdit) {
-    static_cast<QLineEdit *>(Widget())->setMaxLength(std::numeric_limits<int>::max());
+namespace {
+QLineEdit *Field(QWidget *widget) {
+    return static_cast<QLineEdit *>(widget);
+}
+} // namespace
+
+// A line edit lays out its text as it is made; until the field is seen, a
+// plain stand-in takes its place.
+TEdit::TEdit(TComponent *Owner) : TControl(Owner, new QWidget) {
+    PutOffWidget();
     SetTabStop(true);
 }
 
@@ -20,26 +27,34 @@ const PropertyTable &TEdit::Properties() {
     return table;
 }
 
+void TEdit::CompleteWidget() {
+    auto *field = new QLineEdit;
+    field->setMaxLength(std::numeric_limits<int>::max());
+    field->setText(ToScreen(held_));
+    ReplaceStandIn(field);
+    holding_ = !GetVisible();
+}
+
 AnsiString TEdit::GetText() const {
     if (holding_)
         return held_;
-    return FromScreen(static_cast<QLineEdit *>(Widget())->text());
+    return FromScreen(Field(Widget())->text());
 }
 
 void TEdit::SetText(AnsiString value) {
     const std::string_view text = value.View();
     AnsiString kept(std::string(text.substr(0, text.find('\0'))));
-    if (!GetVisible()) {
+    if (holding_ || !GetVisible()) {
         held_ = std::move(kept);
         holding_ = true;
         return;
     }
-    static_cast<QLineEdit *>(Widget())->setText(ToScreen(kept));
+    Field(Widget())->setText(ToScreen(kept));
 }
 
 void TEdit::SetVisible(bool value) {
-    if (value && holding_) {
-        static_cast<QLineEdit *>(Widget())->setText(ToScreen(held_));
+    if (value && holding_ && !WidgetPending()) {
+        Field(Widget())->setText(ToScreen(held_));
         holding_ = false;
     }
     TControl::SetVisible(value);

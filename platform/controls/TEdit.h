@@ -17,9 +17,12 @@ class TEdit : public TControl {
 
     Property<TEdit, AnsiString, &TEdit::GetText, &TEdit::SetText> Text{this};
 
+  protected:
+    void CompleteWidget() override;
+
   private:
     // A hidden field keeps its text itself, which makes passing text
     // through it cheap; the widget gets the text when the field is shown.
     AnsiString held_;
-    bool holding_ = false;
+    bool holding_ = true;
 };

@@ -7,7 +7,16 @@
 
 #include <QGroupBox>
 
-TGroupBox::TGroupBox(TComponent *Owner) : TWinControl(Owner, new QGroupBox) {}
+// A group box measures its title with the font as the title is set, so the
+// title waits until the box is seen.
+TGroupBox::TGroupBox(TComponent *Owner) : TWinControl(Owner, new QGroupBox) {
+    PutOffWidget();
+}
+
+void TGroupBox::CompleteWidget() {
+    static_cast<QGroupBox *>(Widget())->setTitle(ToScreen(heldCaption_));
+    heldCaption_ = AnsiString();
+}
 
 const PropertyTable &TGroupBox::Properties() {
     static const PropertyTable table(&TControl::Properties(),
@@ -20,5 +29,9 @@ AnsiString TGroupBox::GetCaption() const {
 }
 
 void TGroupBox::SetCaption(AnsiString value) {
+    if (WidgetPending()) {
+        heldCaption_ = std::move(value);
+        return;
+    }
     static_cast<QGroupBox *>(Widget())->setTitle(ToScreen(value));
 }

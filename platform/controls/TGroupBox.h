@@ -15,4 +15,10 @@ class TGroupBox : public TWinControl {
     void SetCaption(AnsiString value);
 
     Property<TGroupBox, AnsiString, &TGroupBox::GetCaption, &TGroupBox::SetCaption> Caption{this};
+
+  protected:
+    void CompleteWidget() override;
+
+  private:
+    AnsiString heldCaption_;
 };

@@ -7,8 +7,15 @@
 
 #include <QLabel>
 
+// Fitting the label to its text measures it with the font, which waits
+// until the label is seen or its widget is asked for.
 TLabel::TLabel(TComponent *Owner) : TControl(Owner, new QLabel) {
-    static_cast<QLabel *>(Widget())->setTextFormat(Qt::PlainText);
+    static_cast<QLabel *>(WidgetSoFar())->setTextFormat(Qt::PlainText);
+    PutOffWidget();
+}
+
+void TLabel::CompleteWidget() {
+    AdjustSize();
 }
 
 const PropertyTable &TLabel::Properties() {
@@ -19,11 +26,11 @@ const PropertyTable &TLabel::Properties() {
 }
 
 AnsiString TLabel::GetCaption() const {
-    return FromScreen(static_cast<QLabel *>(Widget())->text());
+    return FromScreen(static_cast<QLabel *>(WidgetSoFar())->text());
 }
 
 void TLabel::SetCaption(AnsiString value) {
-    static_cast<QLabel *>(Widget())->setText(ToScreen(value));
+    static_cast<QLabel *>(WidgetSoFar())->setText(ToScreen(value));
     AdjustSize();
 }
 
@@ -43,7 +50,7 @@ void TLabel::ParentFontChanged() {
 }
 
 void TLabel::AdjustSize() {
-    if (!autoSize_)
+    if (!autoSize_ || WidgetPending())
         return;
     QWidget *label = Widget();
     const QSize text = label->sizeHint();

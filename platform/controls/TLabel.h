@@ -13,7 +13,8 @@ class TLabel : public TControl {
     void SetCaption(AnsiString value);
     bool GetAutoSize() const { return autoSize_; }
     // An auto-sized label takes the size of its text in the font it is
-    // shown in, which need not be the one it was designed with.
+    // shown in, which need not be the one it was designed with; until it
+    // is seen, it keeps the size it was given.
     void SetAutoSize(bool value);
     void SetBounds(int left, int top, int width, int height) override;
 
@@ -21,6 +22,7 @@ class TLabel : public TControl {
 
   protected:
     void ParentFontChanged() override;
+    void CompleteWidget() override;
 
   private:
     void AdjustSize();
