@@ -10,6 +10,10 @@
 #include <cctype>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // What a character of binary data is: a hexadecimal digit's value, kSpace
@@ -22,6 +26,31 @@ constexpr std::array<int, 256> kHexValue = [] {
             c == ' ' || (c >= '\t' && c <= '\r') ? kSpace : HexDigit(static_cast<char>(c));
     return table;
 }();
+
+// Sixteen digits into eight bytes; false, with nothing written, when any of
+// the sixteen is no digit.
+bool DecodeSixteenDigits([[maybe_unused]] const char *digits, [[maybe_unused]] char *bytes) {
+#ifdef __SSE2__
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(digits));
+    const __m128i lower = _mm_or_si128(c, _mm_set1_epi8(0x20));
+    const __m128i decimal = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)),
+                                          _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                         _mm_cmplt_epi8(lower, _mm_set1_epi8('f' + 1)));
+    if (_mm_movemask_epi8(_mm_or_si128(decimal, letter)) != 0xFFFF)
+        return false;
+    const __m128i value =
+        _mm_or_si128(_mm_and_si128(decimal, _mm_sub_epi8(c, _mm_set1_epi8('0'))),
+                     _mm_andnot_si128(decimal, _mm_sub_epi8(lower, _mm_set1_epi8('a' - 10))));
+    // Each pair as one 16-bit lane, the first digit in its low byte.
+    const __m128i high = _mm_slli_epi16(_mm_and_si128(value, _mm_set1_epi16(0x00FF)), 4);
+    const __m128i pairs = _mm_or_si128(high, _mm_srli_epi16(value, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(bytes), _mm_packus_epi16(pairs, pairs));
+    return true;
+#else
+    return false;
+#endif
+}
 
 // Deeper nesting than any window needs is a fault, not a reason to recurse.
 constexpr int kMaxDepth = 32;
@@ -154,8 +183,8 @@ class Parser {
         }
     }
 
-    // Pictures make most of a layout's text: their digits are read by a
-    // table, and the bytes get their room at once.
+    // Pictures make most of a layout's text: their digits are read sixteen
+    // at a time, or by a table, and the bytes get their room at once.
     std::string Binary() {
         Expect('{');
         const size_t close = text_.find('}', pos_);
@@ -166,6 +195,10 @@ class Parser {
         for (; pos_ < end; ++pos_) {
             // Most of it is digits in pairs, with nothing between them.
             if (high < 0) {
+                while (pos_ + 16 <= end && DecodeSixteenDigits(&text_[pos_], &bytes[filled])) {
+                    pos_ += 16;
+                    filled += 8;
+                }
                 for (; pos_ + 1 < end; pos_ += 2) {
                     const int first = kHexValue[static_cast<unsigned char>(text_[pos_])];
                     const int second = kHexValue[static_cast<unsigned char>(text_[pos_ + 1])];

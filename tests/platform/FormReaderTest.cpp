@@ -338,9 +338,29 @@ TEST(LayoutText, ReadsNumbersSetsAndBinaryData) {
     EXPECT_THROW(ParseForm("object F: TF\n  D = {abc}\nend", "R"), EReadError);
 }
 
-// Binary data is read a pair of digits at a time where it can, and a
-// digit at a time around white space, with each fault on its own line.
+// Every byte, in digits of both cases: lower case for even bytes.
+std::string EveryByteInDigits() {
+    std::string digits;
+    for (int b = 0; b < 256; ++b) {
+        const char *set = b % 2 ? "0123456789ABCDEF" : "0123456789abcdef";
+        digits += set[b >> 4];
+        digits += set[b & 15];
+    }
+    return digits;
+}
+
+std::string EveryByte() {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes += static_cast<char>(b);
+    return bytes;
+}
+
+// Binary data is read sixteen digits or a pair of them at a time where it
+// can, and a digit at a time around white space, with each fault on its
+// own line.
 TEST(LayoutText, BinaryDataIsReadAroundWhiteSpaceAndItsFaultsAreNamed) {
+    const std::string every = EveryByteInDigits();
     const struct {
         std::string data;
         std::string bytes; // or the fault
@@ -350,6 +370,10 @@ TEST(LayoutText, BinaryDataIsReadAroundWhiteSpaceAndItsFaultsAreNamed) {
         {"{0 0f\n f 7a\t}", std::string("\x00\xff\x7a", 3), 4},
         {"{" + std::string(4000, '4') + "\n" + std::string(6, '5') + "}",
          std::string(2000, '\x44') + std::string(3, '\x55'), 4},
+        {"{" + every + "}", EveryByte(), 3},
+        // White space in the middle of sixteen digits, and a digit apart.
+        {"{" + every.substr(0, 21) + " " + every.substr(21) + "}", EveryByte(), 3},
+        {"{" + every.substr(0, 33) + "\n" + every.substr(33) + "}", EveryByte(), 4},
         {"{}", "", 3},
         {"{abc}", "odd number of hexadecimal digits", 2},
         {"{ab\ncd\nxy}", "invalid character in binary data", 4},
@@ -366,6 +390,17 @@ TEST(LayoutText, BinaryDataIsReadAroundWhiteSpaceAndItsFaultsAreNamed) {
         } catch (const EReadError &e) {
             EXPECT_EQ(e.Fault, c.bytes);
             EXPECT_EQ(e.Line, c.line);
+        }
+    }
+    // Each character just outside the digits, amid sixteen of them.
+    for (char outside : std::string("/:@G`g\x80\xE1\xFF")) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(outside)));
+        const std::string data = "{" + every.substr(0, 40) + outside + every.substr(40) + "}";
+        try {
+            ParseForm("object F: TF\n  D = " + data + "\nend", "R");
+            ADD_FAILURE() << "no fault";
+        } catch (const EReadError &e) {
+            EXPECT_EQ(e.Fault, "invalid character in binary data");
         }
     }
     try {
