@@ -121,8 +121,7 @@ void TForm::Show() {
                   std::max(0, (screen.height() - GetHeight()) / 2), GetWidth(), GetHeight());
     }
     everShown_ = true;
-    for (TControl *control : TabSequence())
-        control->WindowShowing();
+    ControlsShowing();
     CreateOwnedHandle();
     // Minimised where nothing brings it back but showing it anew: its own
     // command does that, since the desktop may have no way to.
@@ -139,6 +138,17 @@ void TForm::Show() {
     window->raise();
     if (!window->isMinimized())
         window->activateWindow();
+}
+
+void TForm::SetVisible(bool value) {
+    if (value)
+        ControlsShowing();
+    TControl::SetVisible(value);
+}
+
+void TForm::ControlsShowing() {
+    for (TControl *control : TabSequence())
+        control->WindowShowing();
 }
 
 void TForm::Hide() {

@@ -42,6 +42,7 @@ class TForm : public TWinControl {
     // Shows the window and brings it to the front.
     void Show();
     void Hide();
+    void SetVisible(bool value) override;
     // Ends the program for the main window; hides any other.
     void Close();
 
@@ -92,6 +93,7 @@ class TForm : public TWinControl {
     void ApplyConstraints();
     void FocusFirstControl();
     void LinkTabOrder();
+    void ControlsShowing();
     void ControlWidgetReplaced() override { LinkTabOrder(); }
     void CreateOwnedHandle();
 

@@ -132,6 +132,16 @@ TEST_F(WidgetsWhenSeen, AHiddenFieldShownLaterTakesItsPlaceAndState) {
     EXPECT_EQ(hidden.Text(), AnsiString("wpisane"));
 }
 
+TEST_F(WidgetsWhenSeen, AWindowMadeVisibleFinishesThemToo) {
+    spin.Value = 4;
+    form.Visible = true;
+    EXPECT_FALSE(spin.WidgetPending());
+    EXPECT_FALSE(box.WidgetPending());
+    EXPECT_TRUE(hidden.WidgetPending());
+    EXPECT_EQ(form.Widget()->findChildren<QLineEdit *>().size(), 1);
+    EXPECT_EQ(spin.Text(), AnsiString("4"));
+}
+
 TEST_F(WidgetsWhenSeen, AskingForTheWidgetFinishesItInAWindowNotShown) {
     spin.Value = 3;
     hidden.Text = "tekst";
