@@ -148,16 +148,12 @@ QSize PictureSize(const std::string &bytes) {
     return size;
 }
 
-QByteArray Bytes(const std::string &bytes) {
-    return {bytes.data(), static_cast<qsizetype>(bytes.size())};
-}
-
 // A picture data property: a read error names the layout's line.
-template <void (TImage::*load)(const std::string &)>
+template <void (TImage::*load)(std::shared_ptr<const std::string>)>
 PropertyEntry PictureProperty(const char *name) {
     return {name, [](TComponent &c, const FormValue &v, const HandlerResolver &) {
                 try {
-                    (static_cast<TImage &>(c).*load)(v.AsBinary());
+                    (static_cast<TImage &>(c).*load)(v.KeepBinary());
                 } catch (const EInvalidGraphic &error) {
                     throw EReadErrorAt(v.line, error.Message.Bytes());
                 }
@@ -180,14 +176,22 @@ const PropertyTable &TImage::Properties() {
 }
 
 void TImage::LoadPictureData(const std::string &bytes) {
-    const QSize size = PictureSize(bytes);
-    static_cast<PictureWidget *>(Widget())->SetPicture(Bytes(bytes), size);
-    SetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
+    LoadPictureData(std::make_shared<const std::string>(bytes));
 }
 
 void TImage::LoadDoubleDensityPictureData(const std::string &bytes) {
+    LoadDoubleDensityPictureData(std::make_shared<const std::string>(bytes));
+}
+
+void TImage::LoadPictureData(std::shared_ptr<const std::string> bytes) {
+    const QSize size = PictureSize(*bytes);
+    static_cast<PictureWidget *>(Widget())->SetPicture(std::move(bytes), size);
+    SetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
+}
+
+void TImage::LoadDoubleDensityPictureData(std::shared_ptr<const std::string> bytes) {
     auto *widget = static_cast<PictureWidget *>(Widget());
-    const QSize doubled = PictureSize(bytes);
+    const QSize doubled = PictureSize(*bytes);
     const QSize size = widget->PictureSize();
     if (size.isEmpty())
         throw EInvalidGraphic("a picture at twice the density comes after the picture itself");
@@ -196,7 +200,7 @@ void TImage::LoadDoubleDensityPictureData(const std::string &bytes) {
             AnsiString("the picture at twice the density is " + std::to_string(doubled.width()) +
                        " x " + std::to_string(doubled.height()) + ", not twice " +
                        std::to_string(size.width()) + " x " + std::to_string(size.height())));
-    widget->SetDoubleDensityPicture(Bytes(bytes), doubled);
+    widget->SetDoubleDensityPicture(std::move(bytes), doubled);
 }
 
 void TImage::SetAutoSize(bool value) {

@@ -5,6 +5,7 @@
 #include "platform/Exceptions.h"
 #include "platform/TControl.h"
 
+#include <memory>
 #include <string>
 
 // Data that holds no complete picture.
@@ -28,6 +29,9 @@ class TImage : public TControl {
     // more than one; exactly twice the picture's width and height, given
     // after it. A new picture drops it.
     void LoadDoubleDensityPictureData(const std::string &bytes);
+    // The same, keeping the bytes given instead of a copy of them.
+    void LoadPictureData(std::shared_ptr<const std::string> bytes);
+    void LoadDoubleDensityPictureData(std::shared_ptr<const std::string> bytes);
 
     bool GetAutoSize() const { return autoSize_; }
     // When set, the control takes its picture's size, whatever it is given.

@@ -118,7 +118,7 @@ class Parser {
             value.items = Set();
         } else if (c == '{') {
             value.kind = FormValue::Kind::Binary;
-            value.text = Binary();
+            value.binary = std::make_shared<const std::string>(Binary());
         } else if (c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c))) {
             value.kind = FormValue::Kind::Integer;
             value.integer = Integer();
@@ -348,9 +348,13 @@ const std::vector<std::string> &FormValue::AsSet() const {
 }
 
 const std::string &FormValue::AsBinary() const {
+    return *KeepBinary();
+}
+
+const std::shared_ptr<const std::string> &FormValue::KeepBinary() const {
     if (kind != Kind::Binary)
         WrongKind(line, "binary data");
-    return text;
+    return binary;
 }
 
 FormObject ParseForm(std::string_view text, std::string_view resourceName) {

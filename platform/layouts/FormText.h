@@ -5,6 +5,7 @@
 #include "platform/Exceptions.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,9 @@ struct FormValue {
 
     Kind kind = Kind::Integer;
     std::int64_t integer = 0;
-    std::string text;               // a string's bytes, an identifier, or binary data
+    std::string text; // a string's bytes or an identifier
+    // Binary data, shared so that whoever keeps it needs no copy.
+    std::shared_ptr<const std::string> binary;
     std::vector<std::string> items; // a set's identifiers
     int line = 0;
 
@@ -37,6 +40,7 @@ struct FormValue {
     const std::string &AsIdentifier() const;
     const std::vector<std::string> &AsSet() const;
     const std::string &AsBinary() const;
+    const std::shared_ptr<const std::string> &KeepBinary() const;
 };
 
 struct FormProperty {

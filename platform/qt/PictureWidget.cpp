@@ -7,8 +7,9 @@
 #include <QPainter>
 
 const QImage &PictureWidget::Lazy::Image() const {
-    if (!read && !file.isEmpty()) {
-        QByteArray bytes = file;
+    if (!read && file && !file->empty()) {
+        QByteArray bytes =
+            QByteArray::fromRawData(file->data(), static_cast<qsizetype>(file->size()));
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         image = QImageReader(&buffer).read();
@@ -18,7 +19,7 @@ const QImage &PictureWidget::Lazy::Image() const {
     return image;
 }
 
-void PictureWidget::SetPicture(QByteArray file, QSize size) {
+void PictureWidget::SetPicture(std::shared_ptr<const std::string> file, QSize size) {
     picture_ = Lazy();
     picture_.file = std::move(file);
     picture_.size = size;
@@ -27,7 +28,7 @@ void PictureWidget::SetPicture(QByteArray file, QSize size) {
     update();
 }
 
-void PictureWidget::SetDoubleDensityPicture(QByteArray file, QSize size) {
+void PictureWidget::SetDoubleDensityPicture(std::shared_ptr<const std::string> file, QSize size) {
     double_ = Lazy();
     double_.file = std::move(file);
     double_.size = size;
@@ -40,7 +41,7 @@ void PictureWidget::paintEvent(QPaintEvent *) {
     // Device pixels to one of the picture's: the screen's scale, and any
     // scale the painter was given.
     const qreal scale = painter.deviceTransform().m11();
-    if (scale <= 1 || double_.file.isEmpty()) {
+    if (scale <= 1 || !double_.file || double_.file->empty()) {
         painter.drawImage(0, 0, Picture());
         return;
     }

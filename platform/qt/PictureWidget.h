@@ -2,10 +2,12 @@
 
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QWidget>
+
+#include <memory>
+#include <string>
 
 // Shows a picture as it is: from the top-left corner, one pixel of the
 // picture to one pixel of the screen, in its own colours. Where the screen
@@ -23,9 +25,9 @@ class PictureWidget : public QWidget {
     const QImage &Picture() const { return picture_.Image(); }
     const QImage &DoubleDensityPicture() const { return double_.Image(); }
     // A new picture drops the double-density one of the one before.
-    void SetPicture(QByteArray file, QSize size);
+    void SetPicture(std::shared_ptr<const std::string> file, QSize size);
     // Exactly twice the picture's width and height.
-    void SetDoubleDensityPicture(QByteArray file, QSize size);
+    void SetDoubleDensityPicture(std::shared_ptr<const std::string> file, QSize size);
     QSize sizeHint() const override { return picture_.size; }
 
   protected:
@@ -33,7 +35,7 @@ class PictureWidget : public QWidget {
 
   private:
     struct Lazy {
-        QByteArray file;
+        std::shared_ptr<const std::string> file;
         QSize size;
         qreal ratio = 1; // device pixels a pixel of the picture stands for
         mutable QImage image;
