@@ -8,7 +8,7 @@
 //
 // The time runs from just before the program is started to the X server's
 // notice that its first window is mapped. Each program is ended once it
-// has been timed.
+// has been timed; the two are started in turn.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -66,18 +66,28 @@ struct Timing {
     double median;
 };
 
-bool TimeStarts(xcb_connection_t *x, const char *program, int runs, Timing &timing) {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        const double milliseconds = TimeToFirstWindow(x, program);
-        if (milliseconds < 0) {
-            std::fprintf(stderr, "start_time: %s showed no window\n", program);
-            return false;
-        }
-        times.push_back(milliseconds);
-    }
+Timing Summary(std::vector<double> times) {
     std::sort(times.begin(), times.end());
-    timing = {times.front(), times[times.size() / 2]};
+    return {times.front(), times[times.size() / 2]};
+}
+
+// The two programs take turns, one start of each a round, so that a busy
+// moment of a shared machine falls on both alike.
+bool TimeStartsInTurn(xcb_connection_t *x, const char *const programs[2], int runs,
+                      Timing timings[2]) {
+    std::vector<double> times[2];
+    for (int run = 0; run < runs; ++run) {
+        for (int which = 0; which < 2; ++which) {
+            const double milliseconds = TimeToFirstWindow(x, programs[which]);
+            if (milliseconds < 0) {
+                std::fprintf(stderr, "start_time: %s showed no window\n", programs[which]);
+                return false;
+            }
+            times[which].push_back(milliseconds);
+        }
+    }
+    for (int which = 0; which < 2; ++which)
+        timings[which] = Summary(std::move(times[which]));
     return true;
 }
 
@@ -101,12 +111,15 @@ int main(int argc, char **argv) {
     xcb_flush(x);
 
     const int runs = std::atoi(argv[1]);
-    Timing program{}, minimal{};
+    const char *const programs[2] = {argv[2], argv[3]};
+    Timing timings[2]{};
     // Warm the caches first, so that both are timed as a second start.
-    TimeToFirstWindow(x, argv[2]);
-    TimeToFirstWindow(x, argv[3]);
-    if (!TimeStarts(x, argv[2], runs, program) || !TimeStarts(x, argv[3], runs, minimal))
+    TimeToFirstWindow(x, programs[0]);
+    TimeToFirstWindow(x, programs[1]);
+    if (!TimeStartsInTurn(x, programs, runs, timings))
         return 1;
+    const Timing &program = timings[0];
+    const Timing &minimal = timings[1];
     std::printf("first window after %.0f ms (median %.0f), a minimal Qt window after %.0f ms "
                 "(median %.0f): %.2f times\n",
                 program.best, program.median, minimal.best, minimal.median,
