@@ -5,7 +5,6 @@
 #include "platform/layouts/PropertyTable.h"
 #include "platform/qt/PictureWidget.h"
 
-#include <QBuffer>
 #include <QImageReader>
 #include <climits>
 #include <cstdint>
@@ -132,14 +131,12 @@ QSize PictureSize(const std::string &bytes) {
         format = "jpeg";
         size = JpegSize(bytes);
     } else {
-        QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        format = reader.format();
-        size = reader.size();
-        if (!size.isValid() && reader.canRead())
-            size = reader.read().size();
+        ReadPictureFile(bytes, [&](QImageReader &reader) {
+            format = reader.format();
+            size = reader.size();
+            if (!size.isValid() && reader.canRead())
+                size = reader.read().size();
+        });
     }
     if (size.isEmpty())
         throw EInvalidGraphic("the picture cannot be read: its size is not in its header");

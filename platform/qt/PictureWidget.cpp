@@ -6,13 +6,17 @@
 #include <QImageReader>
 #include <QPainter>
 
+void ReadPictureFile(const std::string &bytes, const std::function<void(QImageReader &)> &use) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    use(reader);
+}
+
 const QImage &PictureWidget::Lazy::Image() const {
     if (!read && file && !file->empty()) {
-        QByteArray bytes =
-            QByteArray::fromRawData(file->data(), static_cast<qsizetype>(file->size()));
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        image = QImageReader(&buffer).read();
+        ReadPictureFile(*file, [this](QImageReader &reader) { image = reader.read(); });
         image.setDevicePixelRatio(ratio);
         read = true;
     }

@@ -6,8 +6,14 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
+
+class QImageReader;
+
+// Hands `use` a reader of the picture file in `bytes`, read where they lie.
+void ReadPictureFile(const std::string &bytes, const std::function<void(QImageReader &)> &use);
 
 // Shows a picture as it is: from the top-left corner, one pixel of the
 // picture to one pixel of the screen, in its own colours. Where the screen
