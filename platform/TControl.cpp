@@ -12,6 +12,10 @@
 
 TControl::TControl(TComponent *Owner, QWidget *widget) : TComponent(Owner), widget_(widget) {}
 
+TControl::TControl(TComponent *Owner, StandIn) : TControl(Owner, new QWidget) {
+    PutOffWidget();
+}
+
 TControl::~TControl() {
     // Owned controls go first, while the widgets they live in still exist.
     DestroyComponents();

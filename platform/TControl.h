@@ -74,6 +74,10 @@ class TControl : public TComponent {
 
   protected:
     TControl(TComponent *Owner, QWidget *widget);
+    // For a control whose widget is put off whole: a plain stand-in takes
+    // its place until CompleteWidget replaces it (ReplaceStandIn).
+    struct StandIn {};
+    TControl(TComponent *Owner, StandIn);
     virtual void ParentFontChanged();
     void ApplyFont();
 
@@ -85,8 +89,8 @@ class TControl : public TComponent {
     // The widget as it stands, without doing what was put off.
     QWidget *WidgetSoFar() const { return widget_; }
     virtual void CompleteWidget() {}
-    // For a control that starts with a plain stand-in: the real widget
-    // takes its place, with everything set on the stand-in so far.
+    // The real widget takes the stand-in's place, with everything set on
+    // the stand-in so far.
     void ReplaceStandIn(QWidget *widget);
 
   private:

@@ -14,8 +14,7 @@ SpinWidget *Field(QWidget *widget) {
 
 // The field lays out its text as it is made; until it is seen, a plain
 // stand-in takes its place, and the range and value it is given wait.
-TCSpinEdit::TCSpinEdit(TComponent *Owner) : TControl(Owner, new QWidget) {
-    PutOffWidget();
+TCSpinEdit::TCSpinEdit(TComponent *Owner) : TControl(Owner, StandIn{}) {
     SetTabStop(true);
 }
 

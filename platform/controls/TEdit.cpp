@@ -16,8 +16,7 @@ QLineEdit *Field(QWidget *widget) {
 
 // A line edit lays out its text as it is made; until the field is seen, a
 // plain stand-in takes its place.
-TEdit::TEdit(TComponent *Owner) : TControl(Owner, new QWidget) {
-    PutOffWidget();
+TEdit::TEdit(TComponent *Owner) : TControl(Owner, StandIn{}) {
     SetTabStop(true);
 }
 
