@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The document when memory runs out: every change, with each of its
+// allocations failing in turn, happens whole or not at all. One that fails
+// leaves the text, its lines, the caret and the history as they were and
+// tells the view nothing, and the same change then goes through and leaves
+// what it leaves in a document where nothing failed.
+#include "MemoryRunsOut.h"
+#include "platform/pane/PaneDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+void SetText(PaneDocument &document, const std::string &text) {
+    PaneStore store;
+    store.Append(text);
+    document.SetText(std::move(store));
+}
+
+// What anyone can see of a document without changing it.
+std::string Seen(const PaneDocument &document) {
+    std::string seen = document.Slice(0, document.Size());
+    seen +=
+        "|selection " + std::to_string(document.Anchor()) + "-" + std::to_string(document.Caret());
+    seen += document.CanUndo() ? "|undo" : "";
+    seen += document.CanRedo() ? "|redo" : "";
+    seen += "|lines";
+    for (size_t line = 0; line < document.LineCount(); ++line)
+        seen += " " + std::to_string(document.LineStart(line)) + "-" +
+                std::to_string(document.LineEnd(line));
+    seen += "|longest " + std::to_string(document.LongestLine());
+    return seen;
+}
+
+// The history, walked back to its start and forward again.
+std::string History(PaneDocument &document) {
+    std::string walked;
+    while (document.CanUndo()) {
+        document.Undo();
+        walked += "<" + Seen(document);
+    }
+    while (document.CanRedo()) {
+        document.Redo();
+        walked += ">" + Seen(document);
+    }
+    return walked;
+}
+
+class CountingView : public PaneView {
+  public:
+    void TextChanged(const PaneChange &) override { ++told; }
+    void SelectionChanged() override { ++told; }
+    int told = 0;
+};
+
+struct ChangeCase {
+    const char *what;
+    std::function<void(PaneDocument &)> before; // how the document came to be
+    std::function<void(PaneDocument &)> change;
+};
+
+class ChangeWhenMemoryRunsOut : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangeWhenMemoryRunsOut, HappensWholeOrNotAtAll) {
+    PaneDocument unfailed;
+    GetParam().before(unfailed);
+    GetParam().change(unfailed);
+    const std::string after = Seen(unfailed);
+    const std::string afterHistory = History(unfailed);
+    size_t failures = 0;
+    for (size_t nth = 1;; ++nth) {
+        SCOPED_TRACE("allocation " + std::to_string(nth));
+        PaneDocument document;
+        GetParam().before(document);
+        const std::string before = Seen(document);
+        CountingView view;
+        document.SetView(&view);
+        bool threw = false;
+        size_t failed = 0;
+        {
+            const MemoryRunsOut runsOut = MemoryRunsOut::Nth(nth);
+            try {
+                GetParam().change(document);
+            } catch (const std::bad_alloc &) {
+                threw = true;
+            }
+            failed = runsOut.Failed();
+        }
+        if (!threw) {
+            // The allocations ran out before the nth: the change is done.
+            EXPECT_EQ(failed, 0u) << "a failed allocation went unreported";
+            EXPECT_EQ(Seen(document), after);
+            break;
+        }
+        ++failures;
+        ASSERT_EQ(Seen(document), before);
+        EXPECT_EQ(view.told, 0);
+        GetParam().change(document);
+        ASSERT_EQ(Seen(document), after) << "the change once memory is back";
+        ASSERT_EQ(History(document), afterHistory);
+    }
+    EXPECT_GT(failures, 0u) << "the change allocates nothing";
+}
+
+const std::string kLines = "one\r\ntwo\r\nthree\r\nfour\r\n";
+
+// A document whose store holds more than 64 MiB that only the history
+// keeps, so that the program's next append copies the text into a store
+// of its own.
+void HistoryKeptMuch(PaneDocument &document) {
+    SetText(document, "keep\r\n");
+    const std::string block((2 << 20) - 2, 'm');
+    while (document.KeptForHistory() <= (64 << 20)) {
+        document.Replace(6, 6, block + "\r\n");
+        document.Replace(6, document.Size(), {});
+    }
+}
+
+// The same nearly so, in a pane of 4 MiB that holds a block of 3 MiB, so
+// that deleting the block copies the text into a store of its own.
+void HistoryNearlyFull(PaneDocument &document) {
+    SetText(document, "keep\r\n");
+    document.SetCapacity({4 << 20, PaneCapacity::kMostBytes});
+    const std::string block((2 << 20) - 2, 'm');
+    while (document.KeptForHistory() < (62 << 20)) {
+        document.Replace(6, 6, block + "\r\n");
+        document.Replace(6, document.Size(), {});
+    }
+    document.Replace(6, 6, std::string(3 << 20, 'b'));
+}
+
+void Typed(PaneDocument &document, const std::string &text) {
+    for (const char c : text)
+        document.ReplaceSelection(std::string(1, c), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangeWhenMemoryRunsOut,
+    ::testing::Values(
+        ChangeCase{"set_over_an_edited_text",
+                   [](PaneDocument &d) {
+                       SetText(d, kLines);
+                       d.Replace(5, 8, "2\r\nand a half");
+                   },
+                   [](PaneDocument &d) { SetText(d, "new\r\ntext\r\n"); }},
+        ChangeCase{"append_lines", [](PaneDocument &d) { SetText(d, kLines); },
+                   [](PaneDocument &d) { d.Append(std::string(300, 'a') + "\r\nb\r\nc"); }},
+        ChangeCase{"append_after_edits",
+                   [](PaneDocument &d) {
+                       SetText(d, kLines);
+                       d.Replace(0, 3, "1");
+                       d.Undo();
+                   },
+                   [](PaneDocument &d) { d.Append(std::string(8000, 'f') + "\r\n"); }},
+        ChangeCase{"append_when_the_history_kept_much", HistoryKeptMuch,
+                   [](PaneDocument &d) { d.Append("\r\nappended"); }},
+        ChangeCase{"ready_and_append", [](PaneDocument &d) { SetText(d, kLines); },
+                   [](PaneDocument &d) {
+                       d.ReserveAppend(64 << 10, 32 << 10);
+                       d.Append("five\r\nsix\r\n");
+                   }},
+        ChangeCase{"ready_and_append_when_the_history_kept_much", HistoryKeptMuch,
+                   [](PaneDocument &d) {
+                       d.ReserveAppend(64 << 10, 32 << 10);
+                       d.Append("\r\nappended");
+                   }},
+        ChangeCase{"typing_on",
+                   [](PaneDocument &d) {
+                       SetText(d, kLines);
+                       d.SetSelection(3, 3);
+                       Typed(d, "ab");
+                   },
+                   [](PaneDocument &d) { Typed(d, "c"); }},
+        ChangeCase{"paste_in_the_middle_of_a_piece",
+                   [](PaneDocument &d) {
+                       SetText(d, kLines);
+                       d.Replace(9, 9, "X");
+                   },
+                   [](PaneDocument &d) { d.Replace(6, 14, "pasted\nlines\n"); }},
+        ChangeCase{"replace_everything",
+                   [](PaneDocument &d) {
+                       SetText(d, kLines);
+                       d.Replace(4, 4, "X");
+                   },
+                   [](PaneDocument &d) { d.Replace(0, d.Size(), "all new"); }},
+        ChangeCase{"type_into_an_empty_pane", [](PaneDocument &) {},
+                   [](PaneDocument &d) { Typed(d, "a"); }},
+        ChangeCase{"delete_across_pieces",
+                   [](PaneDocument &d) {
+                       SetText(d, kLines);
+                       d.Replace(2, 2, "A");
+                       d.Replace(12, 12, "B");
+                   },
+                   [](PaneDocument &d) { d.Replace(1, 15, {}); }},
+        ChangeCase{"delete_when_the_history_keeps_too_much", HistoryNearlyFull,
+                   [](PaneDocument &d) { d.Replace(6, d.Size(), "pasted"); }},
+        ChangeCase{"move_the_selection",
+                   [](PaneDocument &d) {
+                       SetText(d, kLines);
+                       d.Replace(1, 1, "M");
+                       d.SetSelection(0, 6);
+                   },
+                   [](PaneDocument &d) { d.MoveSelectionTo(d.Size()); }},
+        ChangeCase{"undo",
+                   [](PaneDocument &d) {
+                       SetText(d, kLines);
+                       d.Replace(2, 12, "x\r\ny");
+                   },
+                   [](PaneDocument &d) { d.Undo(); }},
+        ChangeCase{"undo_deleting_everything",
+                   [](PaneDocument &d) {
+                       SetText(d, kLines);
+                       d.Replace(3, 3, "X");
+                       d.Replace(0, d.Size(), {});
+                   },
+                   [](PaneDocument &d) { d.Undo(); }},
+        ChangeCase{"undo_after_an_undo",
+                   [](PaneDocument &d) {
+                       SetText(d, kLines);
+                       d.Replace(2, 12, "x\r\ny");
+                       d.Replace(0, 1, "z");
+                       d.Undo();
+                   },
+                   [](PaneDocument &d) { d.Undo(); }}),
+    [](const ::testing::TestParamInfo<ChangeCase> &row) { return std::string(row.param.what); });
+
+// Once the next append is readied, it allocates nothing: the list pane's
+// gathered pieces go in so, from wherever the update ends.
+TEST(DocumentReadiedAppend, AllocatesNothing) {
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "after an edit" : "after a set text");
+        PaneDocument document;
+        SetText(document, kLines);
+        if (edited)
+            document.Replace(3, 3, "X");
+        document.ReserveAppend(64 << 10, 32 << 10);
+        std::string gathered;
+        while (gathered.size() + 10 <= (64 << 10))
+            gathered += std::to_string(gathered.size() % 1000) + ".\r\n";
+        const MemoryRunsOut watch = MemoryRunsOut::AtLeast(0);
+        document.Append(gathered);
+        EXPECT_EQ(watch.Seen(), 0u);
+        EXPECT_EQ(document.Size(), kLines.size() + (edited ? 1 : 0) + gathered.size());
+    }
+}
+
+// A store whose append failed goes on as if it had never been asked: its
+// line feeds and the longest runs between them are those of its bytes.
+TEST(PaneStoreWhenMemoryRunsOut, AppendThatFailsLeavesNothingBehind) {
+    PaneStore store;
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes += std::string(static_cast<size_t>(i % 9), 'a') + "\r\n";
+    store.Append(bytes);
+    const std::string more = std::string(20000, 'b') + "\r\n" + bytes;
+    const std::string whole = bytes + more;
+    size_t failures = 0;
+    for (size_t nth = 1;; ++nth) {
+        SCOPED_TRACE("allocation " + std::to_string(nth));
+        PaneStore failing;
+        failing.Append(bytes);
+        bool threw = false;
+        {
+            const MemoryRunsOut runsOut = MemoryRunsOut::Nth(nth);
+            try {
+                failing.Append(more);
+            } catch (const std::bad_alloc &) {
+                threw = true;
+            }
+        }
+        if (threw) {
+            ++failures;
+            ASSERT_EQ(failing.Size(), bytes.size());
+            ASSERT_EQ(failing.LineFeeds(), store.LineFeeds());
+            failing.Append(more);
+        }
+        ASSERT_EQ(std::string(failing.View(0, failing.Size())), whole);
+        size_t feeds = 0;
+        for (size_t at = 0; at < whole.size(); ++at) {
+            if (whole[at] == '\n') {
+                ASSERT_EQ(failing.LineFeed(feeds++), at);
+            }
+        }
+        ASSERT_EQ(failing.LineFeeds(), feeds);
+        const PaneStore::Longest longest = failing.LongestSegment(0, feeds - 1);
+        EXPECT_EQ(longest.length, 20001u); // the b's and their CR
+        EXPECT_EQ(longest.segment, 4999u);
+        if (!threw)
+            break;
+    }
+    EXPECT_GE(failures, 3u) << "the bytes, the line feeds and the blocks each take room";
+}
+
+} // namespace
