@@ -38,8 +38,9 @@ class TStrings : public TObject {
     void AppendPieces(std::initializer_list<std::string_view> pieces);
 
     // Between these, the pane is not drawn again, and appended pieces are
-    // gathered and go in together; each is still checked against the room
-    // as it comes, and anything that reads the text sees them all.
+    // gathered and go in together; each is still checked against the room,
+    // and the memory, as it comes, and anything that reads the text sees
+    // them all. Putting them in needs no memory: EndUpdate cannot fail.
     void BeginUpdate();
     void EndUpdate();
 
