@@ -3,6 +3,7 @@
 #include "platform/controls/TMemo.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FormHost.h"
 #include "platform/files/FileContents.h"
 #include "platform/files/FileSaving.h"
 #include "platform/layouts/PropertyTable.h"
@@ -94,6 +95,11 @@ void TStrings::EndUpdate() {
 TMemo::TMemo(TComponent *Owner) : TControl(Owner, new PaneWidget) {
     Document().SetCapacity(
         {static_cast<size_t>(DefaultCapacity()), static_cast<size_t>(DefaultLineBreaks())});
+    // What the pane's own work fails with, a paste short of memory say, is
+    // the standard report, as a handler's failure is.
+    Pane(Widget())->SetFailureReport([this](std::exception_ptr failure) {
+        HostOf(this).Deliver([failure](TObject *) { std::rethrow_exception(failure); }, this);
+    });
     SetScrollBars(TScrollStyle::ssNone);
     SetTabStop(true);
 }

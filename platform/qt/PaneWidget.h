@@ -7,6 +7,8 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <array>
+#include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -21,10 +23,30 @@ class QTextLayout;
 // cost. Lines never wrap. It turns keys, the mouse, the clipboard, drags
 // and input methods into the document's moves and edits, and tells screen
 // readers what the document tells it.
+//
+// Qt is not exception-safe: an exception that unwinds through its frames
+// can leave it broken. So whatever the pane's own work throws on one of
+// Qt's calls into it (an event, a menu's command, a screen reader's
+// question, a change its document tells it of) stops at that call, memory
+// running out above all, and goes to the failure report once the event
+// loop is back. A text for Qt that would be large is asked of it only
+// once there is room for it.
 class PaneWidget : public QAbstractScrollArea, private PaneView {
   public:
     PaneWidget();
     ~PaneWidget() override;
+
+    // Who reports what the pane's work failed with, from the event loop.
+    using FailureReport = std::function<void(std::exception_ptr)>;
+    void SetFailureReport(FailureReport report) { report_ = std::move(report); }
+    // Runs the work of one of Qt's calls; what it throws goes to the report.
+    template <class Work> void Guarded(Work &&work) const noexcept {
+        try {
+            work();
+        } catch (...) {
+            ReportLater(std::current_exception());
+        }
+    }
 
     PaneDocument &Document() { return document_; }
     const PaneDocument &Document() const { return document_; }
@@ -85,9 +107,13 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   private:
+    void ReportLater(std::exception_ptr failure) const noexcept;
+    QVariant InputMethodAnswer(Qt::InputMethodQuery query) const;
+
     // PaneView
     void TextChanged(const PaneChange &change) override;
     void SelectionChanged() override;
+    void Show(const PaneChange &change);
 
     bool CanUndo() const { return document_.CanUndo(); }
     bool CanRedo() const { return document_.CanRedo(); }
@@ -106,6 +132,7 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     qreal XOf(size_t offset) const;
     size_t OffsetInLineAt(size_t line, qreal x) const;
     qreal LineWidth(size_t line) const;
+    void Paint(const QRect &area);
     qreal PaintLine(QPainter &painter, size_t line, QPointF origin, const QRect &area);
     // The font's measures, taken when first needed: a pane that is never
     // drawn never loads its font, and a character's width is measured only
@@ -175,4 +202,6 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     qreal widest_ = 0; // the widest line seen, for the horizontal bar
     bool updatePending_ = false;
     size_t notifyFrom_ = SIZE_MAX; // appended text not yet told to screen readers
+    FailureReport report_;
+    mutable bool reportPending_ = false;
 };

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A pane when memory runs out: the failure ends in the standard report,
-// the pane holds what it held, and the next step works. Allocations of a large text fail on demand (the test
+// A pane when memory runs out: whatever way text comes in or goes out,
+// the failure ends in the standard report, shown once the event loop is
+// back and not from inside Qt's call, the pane holds what it held, and the
+// next step works. Allocations of a large text fail on demand (the test
 // allocator, so that this runs under the sanitizers too).
 #include "FakeDialogs.h"
 #include "MemoryRunsOut.h"
@@ -11,9 +13,17 @@
 #include "platform/controls/TMemo.h"
 #include "platform/qt/PaneWidget.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
 #include <string>
 
@@ -58,6 +68,152 @@ class ShortOfMemory : public ::testing::Test {
     PaneWidget *pane = static_cast<PaneWidget *>(memo->Widget());
     PaneDocument &doc = pane->Document();
 };
+
+QString LargeText() {
+    return QString(static_cast<qsizetype>(4 * kLarge), QLatin1Char('n')) + QStringLiteral("\nend");
+}
+
+// The user's ways of putting text in, each given a text.
+struct WayIn {
+    const char *what;
+    void (*put)(PaneWidget *pane, const QString &text);
+};
+
+void PasteByKeys(PaneWidget *pane, const QString &text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(pane, Qt::Key_V, Qt::ControlModifier);
+}
+
+void PasteByShiftInsert(PaneWidget *pane, const QString &text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(pane, Qt::Key_Insert, Qt::ShiftModifier);
+}
+
+void PasteFromTheMenu(PaneWidget *pane, const QString &text) {
+    QApplication::clipboard()->setText(text);
+    const std::unique_ptr<QMenu> menu(pane->CreateStandardContextMenu());
+    const QString paste = QCoreApplication::translate("QWidgetTextControl", "&Paste");
+    for (QAction *action : menu->actions())
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == paste)
+            action->trigger();
+}
+
+void Drop(PaneWidget *pane, const QString &text) {
+    QMimeData data;
+    data.setText(text);
+    const QPointF at = pane->CharacterRect(3).topLeft() + QPointF(1, 2);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &drop);
+}
+
+void CommitFromAnInputMethod(PaneWidget *pane, const QString &text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(pane, &commit);
+}
+
+void InsertForAScreenReader(PaneWidget *pane, const QString &text) {
+    QAccessible::queryAccessibleInterface(pane)->editableTextInterface()->insertText(3, text);
+}
+
+class TextInWhenMemoryRunsOut : public ShortOfMemory,
+                                public ::testing::WithParamInterface<WayIn> {};
+
+TEST_P(TextInWhenMemoryRunsOut, IsReportedFromTheLoopAndLeavesThePaneAsItWas) {
+    const QString large = LargeText();
+    {
+        const MemoryRunsOut runsOut = MemoryRunsOut::AtLeast(kLarge);
+        GetParam().put(pane, large);
+        EXPECT_GT(runsOut.Failed(), 0u);
+        EXPECT_TRUE(dialogs.messages.empty()) << "reported from inside Qt's call";
+        EXPECT_EQ(Text(), kHeld) << "nothing half inserted";
+        EXPECT_EQ(doc.Caret(), 3u);
+        EXPECT_FALSE(doc.CanUndo());
+        Settle();
+    }
+    ExpectOneReport();
+    // The next text goes in as ever.
+    GetParam().put(pane, QStringLiteral("new "));
+    Settle();
+    EXPECT_EQ(Text(), "1. new held\r\n2. list\r\n");
+    EXPECT_TRUE(doc.CanUndo());
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TextInWhenMemoryRunsOut,
+                         ::testing::Values(WayIn{"paste_by_keys", PasteByKeys},
+                                           WayIn{"paste_by_shift_insert", PasteByShiftInsert},
+                                           WayIn{"paste_from_the_menu", PasteFromTheMenu},
+                                           WayIn{"drop", Drop},
+                                           WayIn{"input_method", CommitFromAnInputMethod},
+                                           WayIn{"screen_reader", InsertForAScreenReader}),
+                         [](const ::testing::TestParamInfo<WayIn> &row) {
+                             return std::string(row.param.what);
+                         });
+
+// Failures that come while one report waits are not reported again: a
+// pane that keeps failing cannot pile up boxes.
+TEST_F(ShortOfMemory, FailuresWhileAReportWaitsAreReportedOnce) {
+    const QString large = LargeText();
+    {
+        const MemoryRunsOut runsOut = MemoryRunsOut::AtLeast(kLarge);
+        PasteByKeys(pane, large);
+        PasteByKeys(pane, large);
+        Settle();
+        EXPECT_EQ(runsOut.Failed(), 2u);
+    }
+    ExpectOneReport();
+    {
+        const MemoryRunsOut runsOut = MemoryRunsOut::AtLeast(kLarge);
+        PasteByKeys(pane, large);
+        Settle();
+    }
+    EXPECT_EQ(dialogs.messages.size(), 2u) << "a later failure is reported again";
+}
+
+// A large selection is given to the clipboard only where there is room for
+// it: without, the clipboard keeps what it had, and a cut deletes nothing.
+TEST_F(ShortOfMemory, CopyAndCutWithoutRoomKeepTheClipboardAndTheText) {
+    const std::string large(4 * kLarge, 'c');
+    memo->Lines->Text = AnsiString(large + "\r\n" + kHeld);
+    doc.SetSelection(0, large.size());
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    {
+        const MemoryRunsOut runsOut = MemoryRunsOut::AtLeast(kLarge);
+        QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(pane, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(runsOut.Failed(), 2u);
+        Settle();
+    }
+    ExpectOneReport();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_EQ(doc.Size(), large.size() + 2 + kHeld.size())
+        << "the cut deleted what it never copied";
+    QTest::keyClick(pane, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().size(), static_cast<qsizetype>(large.size()));
+    EXPECT_EQ(Text(), "\r\n" + kHeld);
+}
+
+// A screen reader that asks for more than there is room for gets nothing,
+// and the user the report; its next question is answered.
+TEST_F(ShortOfMemory, ScreenReaderAskingForALargeTextGetsNothing) {
+    const std::string large(4 * kLarge, 'r');
+    memo->Lines->Text = AnsiString(large);
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(pane)->textInterface();
+    const int count = text->characterCount();
+    {
+        const MemoryRunsOut runsOut = MemoryRunsOut::AtLeast(kLarge);
+        EXPECT_TRUE(text->text(0, count).isEmpty());
+        int start = 0, end = 0;
+        EXPECT_TRUE(text->textAtOffset(0, QAccessible::NoBoundary, &start, &end).isEmpty());
+        EXPECT_EQ(runsOut.Failed(), 2u);
+        Settle();
+    }
+    ExpectOneReport();
+    EXPECT_EQ(text->text(0, count).size(), count);
+}
 
 // The program's side: each step in a handler, as the program runs it.
 class MemoShortOfMemory : public ShortOfMemory {
