@@ -149,10 +149,10 @@ qreal PaneWidget::AverageAdvance() const {
 // told at once, the program's appends once the program lets the loop run,
 // so a list of a million lines is laid out once, not a million times.
 void PaneWidget::TextChanged(const PaneChange &change) {
-    Guarded([&] { Show(change); });
+    Guarded([&] { ShowChange(change); });
 }
 
-void PaneWidget::Show(const PaneChange &change) {
+void PaneWidget::ShowChange(const PaneChange &change) {
     const bool told =
         QAccessible::isActive() && change.removed <= kToldAtMost && change.inserted <= kToldAtMost;
     switch (change.kind) {

@@ -113,7 +113,7 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     // PaneView
     void TextChanged(const PaneChange &change) override;
     void SelectionChanged() override;
-    void Show(const PaneChange &change);
+    void ShowChange(const PaneChange &change);
 
     bool CanUndo() const { return document_.CanUndo(); }
     bool CanRedo() const { return document_.CanRedo(); }
