@@ -19,7 +19,6 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <tuple>
 
@@ -86,34 +85,6 @@ PaneWidget::PaneWidget() {
 
 PaneWidget::~PaneWidget() {
     document_.SetView(nullptr);
-}
-
-// A failure is reported from the event loop, not from inside a paint or a
-// key, and one at a time: while one waits or is shown, the next goes
-// unreported, so that a paint that keeps failing cannot pile up boxes.
-void PaneWidget::ReportLater(std::exception_ptr failure) const noexcept {
-    if (reportPending_)
-        return;
-    try {
-        QMetaObject::invokeMethod(
-            const_cast<PaneWidget *>(this),
-            [this, failure] {
-                try {
-                    if (report_)
-                        report_(failure);
-                    else
-                        std::rethrow_exception(failure);
-                } catch (const std::exception &unreported) {
-                    std::fprintf(stderr, "Korvatin: %s\n", unreported.what());
-                } catch (...) {
-                }
-                reportPending_ = false;
-            },
-            Qt::QueuedConnection);
-        reportPending_ = true;
-    } catch (...) {
-        // Not even the report could be had: nothing more can be done.
-    }
 }
 
 void PaneWidget::Measure() const {

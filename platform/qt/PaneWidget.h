@@ -3,12 +3,11 @@
 #pragma once
 
 #include "platform/pane/PaneDocument.h"
+#include "platform/qt/Guarded.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <array>
-#include <exception>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -24,28 +23,21 @@ class QTextLayout;
 // and input methods into the document's moves and edits, and tells screen
 // readers what the document tells it.
 //
-// Qt is not exception-safe: an exception that unwinds through its frames
-// can leave it broken. So whatever the pane's own work throws on one of
-// Qt's calls into it (an event, a menu's command, a screen reader's
-// question, a change its document tells it of) stops at that call, memory
-// running out above all, and goes to the failure report once the event
-// loop is back. A text for Qt that would be large is asked of it only
-// once there is room for it.
+// What the pane's own work throws on one of Qt's calls into it (an event,
+// a menu's command, a screen reader's question, a change its document
+// tells it of) stops at that call and goes to its report (Guarded.h). A
+// text for Qt that would be large is asked of it only once there is room
+// for it.
 class PaneWidget : public QAbstractScrollArea, private PaneView {
   public:
     PaneWidget();
     ~PaneWidget() override;
 
-    // Who reports what the pane's work failed with, from the event loop.
-    using FailureReport = std::function<void(std::exception_ptr)>;
+    // Who reports what the pane's work fails with, from the event loop.
     void SetFailureReport(FailureReport report) { report_ = std::move(report); }
     // Runs the work of one of Qt's calls; what it throws goes to the report.
     template <class Work> void Guarded(Work &&work) const noexcept {
-        try {
-            work();
-        } catch (...) {
-            ReportLater(std::current_exception());
-        }
+        ::Guarded(this, std::forward<Work>(work), &report_);
     }
 
     PaneDocument &Document() { return document_; }
@@ -107,7 +99,6 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   private:
-    void ReportLater(std::exception_ptr failure) const noexcept;
     QVariant InputMethodAnswer(Qt::InputMethodQuery query) const;
 
     // PaneView
@@ -203,5 +194,4 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     bool updatePending_ = false;
     size_t notifyFrom_ = SIZE_MAX; // appended text not yet told to screen readers
     FailureReport report_;
-    mutable bool reportPending_ = false;
 };

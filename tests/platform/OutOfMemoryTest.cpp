@@ -9,8 +9,11 @@
 #include "MemoryRunsOut.h"
 #include "TempFolder.h"
 #include "TestApplication.h"
+#include "platform/Exceptions.h"
 #include "platform/TForm.h"
+#include "platform/controls/TButton.h"
 #include "platform/controls/TMemo.h"
+#include "platform/qt/Guarded.h"
 #include "platform/qt/PaneWidget.h"
 
 #include <QAccessible>
@@ -213,6 +216,30 @@ TEST_F(ShortOfMemory, ScreenReaderAskingForALargeTextGetsNothing) {
     }
     ExpectOneReport();
     EXPECT_EQ(text->text(0, count).size(), count);
+}
+
+// Any widget of a window: what the work of Qt's call into it throws goes
+// to the window's host, from the event loop.
+TEST_F(ShortOfMemory, FailureOnQtsCallIntoAWidgetIsTheWindowsReport) {
+    auto *button = new TButton(form);
+    button->SetParent(form);
+    Guarded(button->Widget(), [] { throw std::bad_alloc(); });
+    EXPECT_TRUE(dialogs.messages.empty()) << "reported from inside Qt's call";
+    Settle();
+    ExpectOneReport();
+}
+
+// A failure whose widget is gone before the loop comes back goes with it,
+// and the next one is reported as ever.
+TEST_F(ShortOfMemory, FailureOfAWidgetGoneMeanwhileGoesWithItAndTheNextIsReported) {
+    auto *gone = new QWidget(form->Widget());
+    Guarded(gone, [] { throw std::bad_alloc(); });
+    delete gone;
+    Settle();
+    EXPECT_TRUE(dialogs.messages.empty());
+    Guarded(form->Widget(), [] { throw EOutOfMemory(); });
+    Settle();
+    ExpectOneReport();
 }
 
 // The program's side: each step in a handler, as the program runs it.
