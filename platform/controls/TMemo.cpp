@@ -274,7 +274,8 @@ void TMemo::AppendPieces(std::initializer_list<std::string_view> pieces) {
 
 // A piece as the pane takes it that fits, where gathered pieces already wait.
 bool TMemo::GatherQuickly(std::string_view kept, size_t breaks) {
-    if (updating_ == 0 || gathered_.size == 0 || gathered_.size + kept.size() > kGatheredAtMost)
+    if (updating_ == 0 || gathered_.size == 0 || gathered_.size + kept.size() > kGatheredAtMost ||
+        gathered_.lineBreaks + breaks > gathered_.breaksReady)
         return false;
     const PaneDocument &text = Pane(Widget())->Document();
     if (!text.Fits(text.Size() + gathered_.size + kept.size(),
@@ -297,13 +298,15 @@ void TMemo::Take(std::string_view kept, size_t breaks) {
     }
     if (!gathered_.bytes)
         gathered_.bytes = std::make_unique_for_overwrite<char[]>(kGatheredAtMost);
-    // Before the first piece is gathered, the pane is readied for as much as
-    // the room holds, a line break at most every other byte: putting the
-    // pieces in then allocates nothing, and cannot fail wherever the update
-    // ends, whoever reads the text first. A pane without memory for them
-    // fails here, with the pieces before in it.
-    if (gathered_.size == 0)
-        text.ReserveAppend(kGatheredAtMost, kGatheredAtMost / 2);
+    // Before a piece is gathered, the pane is readied for what the room then
+    // holds: putting the pieces in allocates nothing, and cannot fail
+    // wherever the update ends, whoever reads the text first. A pane without
+    // memory for them fails here, with the pieces before in it. The line
+    // breaks are readied for as they come, so that the line index grows as
+    // it would with the text, not ahead of it.
+    const size_t breaksThen = gathered_.lineBreaks + breaks;
+    if (gathered_.size == 0 || breaksThen > gathered_.breaksReady)
+        gathered_.breaksReady = text.ReserveAppend(kGatheredAtMost, breaksThen);
     Gather(kept, breaks);
 }
 

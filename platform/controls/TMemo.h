@@ -106,11 +106,13 @@ class TMemo : public TControl {
     TScrollStyle scrollBars_ = TScrollStyle::ssNone;
     int updating_ = 0;
     // Pieces appended while updating, CR LF breaks only, and their breaks,
-    // in room that is allocated once.
+    // in room that is allocated once; and how many breaks the pane is
+    // readied for, so that they go in without allocating.
     struct Gathered {
         std::unique_ptr<char[]> bytes;
         size_t size = 0;
         size_t lineBreaks = 0;
+        size_t breaksReady = 0;
     };
     mutable Gathered gathered_;
     // Limits that a full pane cannot pass the machine's memory with.

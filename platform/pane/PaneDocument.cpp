@@ -385,18 +385,20 @@ void PaneDocument::Append(std::string_view crlfText) {
 // Append forgets the history first, and copies the text when the history
 // kept much; both are done here, once the room is had, so that what is
 // left for Append is to take in the bytes where they have room.
-void PaneDocument::ReserveAppend(size_t bytes, size_t lineBreaks) {
+size_t PaneDocument::ReserveAppend(size_t bytes, size_t lineBreaks) {
     ReserveTable(1);
+    size_t ready = 0;
     if ((CanUndo() || CanRedo()) && KeptForHistory() > std::max(Size(), kAlwaysKept)) {
         PaneStore compacted = TextStore(bytes);
-        compacted.ReserveAppend(bytes, lineBreaks);
+        ready = compacted.ReserveAppend(bytes, lineBreaks);
         ReserveGrowing(positions_, 2);
         store_ = std::move(compacted);
         UseStoreAsText(store_.Size());
     } else {
-        store_.ReserveAppend(bytes, lineBreaks);
+        ready = store_.ReserveAppend(bytes, lineBreaks);
     }
     ForgetHistory();
+    return ready;
 }
 
 // Caret and moves

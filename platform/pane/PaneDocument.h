@@ -168,8 +168,9 @@ class PaneDocument {
     // Readies the next Append, of at most `bytes` with at most
     // `lineBreaks`, so that it allocates nothing and cannot fail when
     // nothing else changes the text before it; it forgets the history, as
-    // that Append would.
-    void ReserveAppend(size_t bytes, size_t lineBreaks);
+    // that Append would. Gives back how many line breaks it may hold so, at
+    // least `lineBreaks`.
+    size_t ReserveAppend(size_t bytes, size_t lineBreaks);
 
     // Caret and selection
     size_t Caret() const { return caret_; }

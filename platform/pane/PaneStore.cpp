@@ -133,10 +133,13 @@ void PaneStore::Added(size_t bytes) {
 
 // Each stretch asks for room for as many feeds as it has bytes beyond
 // those found so far.
-void PaneStore::ReserveAppend(size_t bytes, size_t lineFeeds) {
+size_t PaneStore::ReserveAppend(size_t bytes, size_t lineFeeds) {
     bytes_.Reserve(bytes);
     feeds_.Reserve((lineFeeds + kStretch) * sizeof(uint32_t));
     ReserveSegments(LineFeeds() + lineFeeds);
+    return std::min({feeds_.Spare() / sizeof(uint32_t) - kStretch,
+                     blocks_.capacity() * kBlock - LineFeeds(),
+                     groups_.capacity() * kGroup - LineFeeds()});
 }
 
 void PaneStore::ReserveSegments(size_t segments) {

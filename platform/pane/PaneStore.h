@@ -30,6 +30,8 @@ class PaneMemory {
 
     char *Data() const { return data_; }
     size_t Size() const { return size_; }
+    // How much more there is room for.
+    size_t Spare() const { return capacity_ - size_; }
     // Room for `bytes` more at the end; what is there stays.
     void Reserve(size_t bytes);
     // The room for `bytes` more, to be written and then taken in by Grow.
@@ -83,8 +85,9 @@ class PaneStore {
     char *Room(size_t bytes) { return bytes_.Room(bytes); }
     void Added(size_t bytes);
     // Room for appends of `bytes` in all that hold at most `lineFeeds`
-    // line feeds, so that they allocate nothing.
-    void ReserveAppend(size_t bytes, size_t lineFeeds);
+    // line feeds, so that they allocate nothing; gives back how many line
+    // feeds they may hold so, at least `lineFeeds`.
+    size_t ReserveAppend(size_t bytes, size_t lineFeeds);
 
     size_t LineFeeds() const { return feeds_.Size() / sizeof(uint32_t); }
     // Where line feed `index` is.

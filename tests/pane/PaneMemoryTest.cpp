@@ -230,25 +230,48 @@ INSTANTIATE_TEST_SUITE_P(
                    [](PaneDocument &d) { d.Undo(); }}),
     [](const ::testing::TestParamInfo<ChangeCase> &row) { return std::string(row.param.what); });
 
-// Once the next append is readied, it allocates nothing: the list pane's
-// gathered pieces go in so, from wherever the update ends.
-TEST(DocumentReadiedAppend, AllocatesNothing) {
-    for (const bool edited : {false, true}) {
-        SCOPED_TRACE(edited ? "after an edit" : "after a set text");
-        PaneDocument document;
-        SetText(document, kLines);
-        if (edited)
-            document.Replace(3, 3, "X");
-        document.ReserveAppend(64 << 10, 32 << 10);
-        std::string gathered;
-        while (gathered.size() + 10 <= (64 << 10))
-            gathered += std::to_string(gathered.size() % 1000) + ".\r\n";
-        const MemoryRunsOut watch = MemoryRunsOut::AtLeast(0);
-        document.Append(gathered);
-        EXPECT_EQ(watch.Seen(), 0u);
-        EXPECT_EQ(document.Size(), kLines.size() + (edited ? 1 : 0) + gathered.size());
+// Once the next append is readied, it allocates nothing, whatever it holds
+// up to what it was readied for: the list pane's gathered pieces go in so,
+// from wherever the update ends. Readied for a few line breaks, it may
+// hold as many as it says.
+struct ReadiedCase {
+    const char *what;
+    bool edited;      // the user edited the text before
+    size_t asked;     // line breaks it is readied for
+    std::string line; // the appended text's lines
+};
+
+class DocumentReadiedAppend : public ::testing::TestWithParam<ReadiedCase> {};
+
+TEST_P(DocumentReadiedAppend, AllocatesNothing) {
+    PaneDocument document;
+    SetText(document, kLines);
+    if (GetParam().edited)
+        document.Replace(3, 3, "X");
+    const size_t before = document.Size();
+    const size_t ready = document.ReserveAppend(64 << 10, GetParam().asked);
+    ASSERT_GE(ready, GetParam().asked);
+    EXPECT_FALSE(document.CanUndo()) << "the history goes as the append would make it go";
+    std::string appended;
+    size_t breaks = 0;
+    while (appended.size() + GetParam().line.size() <= (64 << 10) && breaks < ready) {
+        appended += GetParam().line;
+        ++breaks;
     }
+    const MemoryRunsOut watch = MemoryRunsOut::AtLeast(0);
+    document.Append(appended);
+    EXPECT_EQ(watch.Seen(), 0u);
+    EXPECT_EQ(document.Size(), before + appended.size());
+    EXPECT_EQ(document.LineBreaks(), 4 + breaks);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Appends, DocumentReadiedAppend,
+    ::testing::Values(ReadiedCase{"list_lines", false, 2000, "123. Artist - Title\r\n"},
+                      ReadiedCase{"after_an_edit", true, 2000, "123. Artist - Title\r\n"},
+                      ReadiedCase{"as_many_as_it_says", false, 1, "1.\r\n"},
+                      ReadiedCase{"only_line_breaks", false, 32 << 10, "\r\n"}),
+    [](const ::testing::TestParamInfo<ReadiedCase> &row) { return std::string(row.param.what); });
 
 // A store whose append failed goes on as if it had never been asked: its
 // line feeds and the longest runs between them are those of its bytes.
