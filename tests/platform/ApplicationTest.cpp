@@ -241,6 +241,15 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(row.param.what);
     });
 
+// What is no exception of the standard library's at all still gets a box.
+TEST_F(ApplicationObject, AnythingElseThrownGetsTheGenericBox) {
+    app->Deliver([](TObject *) { throw 42; }, nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Runtime error."));
+    EXPECT_EQ(dialogs.messages[0].caption, AnsiString("Error"));
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+}
+
 // Dialogs that cannot show a box, as when memory is too short even for it.
 class FailingDialogs : public DialogHost {
   public:
