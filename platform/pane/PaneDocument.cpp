@@ -391,7 +391,6 @@ size_t PaneDocument::ReserveAppend(size_t bytes, size_t lineBreaks) {
     if ((CanUndo() || CanRedo()) && KeptForHistory() > std::max(Size(), kAlwaysKept)) {
         PaneStore compacted = TextStore(bytes);
         ready = compacted.ReserveAppend(bytes, lineBreaks);
-        ReserveGrowing(positions_, 2);
         store_ = std::move(compacted);
         UseStoreAsText(store_.Size());
     } else {

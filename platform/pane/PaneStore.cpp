@@ -120,7 +120,7 @@ void PaneStore::Added(size_t bytes) {
     bytes_.Grow(bytes);
     try {
         FindLineFeeds(start);
-        ReserveSegments(LineFeeds() > 0 ? LineFeeds() - 1 : 0);
+        ReserveSegments(LineFeeds());
     } catch (...) {
         bytes_.Truncate(start);
         feeds_.Truncate(feedsBefore * sizeof(uint32_t));

@@ -63,6 +63,7 @@ struct ChangeCase {
     const char *what;
     std::function<void(PaneDocument &)> before; // how the document came to be
     std::function<void(PaneDocument &)> change;
+    std::string text = {}; // what the change leaves, where it is worth saying
 };
 
 class ChangeWhenMemoryRunsOut : public ::testing::TestWithParam<ChangeCase> {};
@@ -71,6 +72,10 @@ TEST_P(ChangeWhenMemoryRunsOut, HappensWholeOrNotAtAll) {
     PaneDocument unfailed;
     GetParam().before(unfailed);
     GetParam().change(unfailed);
+    if (!GetParam().text.empty()) {
+        EXPECT_TRUE(unfailed.Slice(0, unfailed.Size()) == GetParam().text)
+            << unfailed.Size() << " bytes";
+    }
     const std::string after = Seen(unfailed);
     const std::string afterHistory = History(unfailed);
     size_t failures = 0;
@@ -148,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                        SetText(d, kLines);
                        d.Replace(5, 8, "2\r\nand a half");
                    },
-                   [](PaneDocument &d) { SetText(d, "new\r\ntext\r\n"); }},
+                   [](PaneDocument &d) { SetText(d, "new\r\ntext\r\n"); }, "new\r\ntext\r\n"},
         ChangeCase{"append_lines", [](PaneDocument &d) { SetText(d, kLines); },
                    [](PaneDocument &d) { d.Append(std::string(300, 'a') + "\r\nb\r\nc"); }},
         ChangeCase{"append_after_edits",
@@ -159,17 +164,19 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](PaneDocument &d) { d.Append(std::string(8000, 'f') + "\r\n"); }},
         ChangeCase{"append_when_the_history_kept_much", HistoryKeptMuch,
-                   [](PaneDocument &d) { d.Append("\r\nappended"); }},
+                   [](PaneDocument &d) { d.Append("\r\nappended"); }, "keep\r\n\r\nappended"},
         ChangeCase{"ready_and_append", [](PaneDocument &d) { SetText(d, kLines); },
                    [](PaneDocument &d) {
                        d.ReserveAppend(64 << 10, 32 << 10);
                        d.Append("five\r\nsix\r\n");
-                   }},
+                   },
+                   kLines + "five\r\nsix\r\n"},
         ChangeCase{"ready_and_append_when_the_history_kept_much", HistoryKeptMuch,
                    [](PaneDocument &d) {
                        d.ReserveAppend(64 << 10, 32 << 10);
                        d.Append("\r\nappended");
-                   }},
+                   },
+                   "keep\r\n\r\nappended"},
         ChangeCase{"typing_on",
                    [](PaneDocument &d) {
                        SetText(d, kLines);
@@ -199,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](PaneDocument &d) { d.Replace(1, 15, {}); }},
         ChangeCase{"delete_when_the_history_keeps_too_much", HistoryNearlyFull,
-                   [](PaneDocument &d) { d.Replace(6, d.Size(), "pasted"); }},
+                   [](PaneDocument &d) { d.Replace(6, d.Size(), "pasted"); }, "keep\r\npasted"},
         ChangeCase{"move_the_selection",
                    [](PaneDocument &d) {
                        SetText(d, kLines);
@@ -272,6 +279,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadiedCase{"as_many_as_it_says", false, 1, "1.\r\n"},
                       ReadiedCase{"only_line_breaks", false, 32 << 10, "\r\n"}),
     [](const ::testing::TestParamInfo<ReadiedCase> &row) { return std::string(row.param.what); });
+
+// A store of its own readied for so many line feeds holds them without
+// allocating, at each edge of the blocks and groups of their runs.
+class StoreReadiedAppend : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(StoreReadiedAppend, HoldsWhatItWasReadiedFor) {
+    const size_t feeds = GetParam();
+    std::string breaks;
+    for (size_t i = 0; i < feeds; ++i)
+        breaks += "\r\n";
+    PaneStore store;
+    ASSERT_GE(store.ReserveAppend(breaks.size(), feeds), feeds);
+    const MemoryRunsOut watch = MemoryRunsOut::AtLeast(0);
+    store.Append(breaks);
+    EXPECT_EQ(watch.Seen(), 0u);
+    EXPECT_EQ(store.LineFeeds(), feeds);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineFeeds, StoreReadiedAppend,
+                         ::testing::Values(1, 63, 64, 65, 129, 4096, 4097, 8193));
 
 // A store whose append failed goes on as if it had never been asked: its
 // line feeds and the longest runs between them are those of its bytes.
