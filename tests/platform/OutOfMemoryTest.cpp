@@ -242,6 +242,21 @@ TEST_F(ShortOfMemory, FailureOfAWidgetGoneMeanwhileGoesWithItAndTheNextIsReporte
     ExpectOneReport();
 }
 
+// A widget in no window of the layer's, with no report of its own: what
+// fails is told on the error stream, whatever was thrown.
+TEST_F(ShortOfMemory, FailureOfAWidgetInNoWindowIsToldOnTheErrorStream) {
+    QWidget alone;
+    ::testing::internal::CaptureStderr();
+    Guarded(&alone, [] { throw std::bad_alloc(); });
+    Settle();
+    Guarded(&alone, [] { throw 42; });
+    Settle();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("Korvatin: std::bad_alloc\n"), std::string::npos) << told;
+    EXPECT_NE(told.find("Korvatin: a failure could not be reported\n"), std::string::npos) << told;
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 // The program's side: each step in a handler, as the program runs it.
 class MemoShortOfMemory : public ShortOfMemory {
   protected:

@@ -202,6 +202,8 @@ const RoadStep kConvert{"convert",
                                 << "not the start of the list";
                             EXPECT_FALSE(Form1->Button3->Enabled);
                             EXPECT_FALSE(Form3->Visible);
+                            EXPECT_TRUE(Form1->Memo2->Widget()->updatesEnabled())
+                                << "the list is never drawn again";
                             EXPECT_TRUE(road.Playlist() == road.shownPlaylist);
                             road.ExpectTheNextConversionToWork();
                         }};
