@@ -266,8 +266,12 @@ class FailingDialogs : public DialogHost {
 TEST_F(ApplicationObject, ReportThatFailsInItsTurnGoesNoFurther) {
     FailingDialogs failing;
     DialogHost *before = app->SetDialogs(&failing);
+    ::testing::internal::CaptureStderr();
     EXPECT_NO_THROW(app->Deliver([](TObject *) { throw std::bad_alloc(); }, nullptr));
     EXPECT_NO_THROW(app->Deliver([](TObject *) { throw EFOpenError("x"); }, nullptr));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Korvatin: a failure could not be reported\n"
+              "Korvatin: a failure could not be reported\n");
     EXPECT_EQ(failing.shown, 2);
     app->SetDialogs(before);
     app->Deliver([](TObject *) { throw EWriteError(); }, nullptr);
