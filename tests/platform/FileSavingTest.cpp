@@ -4,10 +4,11 @@
 // what it held. The cases about owners and permissions run as another user
 // in a child process, so that they run as root (in CI) too.
 #include "platform/files/FileSaving.h"
+#include "KilledSave.h"
 #include "OtherUser.h"
 #include "TempFolder.h"
 #include "platform/Exceptions.h"
-#include "platform/files/CopyNames.h"
+#include "platform/files/SaveNames.h"
 #include "platform/files/SaveSteps.h"
 
 #include <algorithm>
@@ -35,16 +36,6 @@ std::string Attribute(const std::string &path, const char *name) {
     char value[4096];
     const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
     return size < 0 ? "<none>" : std::string(value, static_cast<size_t>(size));
-}
-
-// The message of the failure, or "" when the save went through.
-std::string Save(const std::string &path, const std::string &bytes) {
-    try {
-        WriteWholeFile(AnsiString(path), bytes);
-        return "";
-    } catch (const Exception &e) {
-        return e.Message.Bytes();
-    }
 }
 
 void Own(const std::string &path, uid_t user, gid_t group, mode_t mode) {
@@ -260,8 +251,9 @@ TEST(SaveOverAFile, KeepsWhatTheFileIs) {
                 ::lchown(entry.path().c_str(), kSaverUser, kSaverGroup);
         const ino_t before = StatOf(target).st_ino;
         const std::vector<std::string> namesBefore = TempFolder::NamesIn(folder);
-        const std::string message =
-            asOtherUser ? RunAsSaver([&] { return Save(target, kNew); }) : Save(target, kNew);
+        const std::string message = asOtherUser
+                                        ? RunAsSaver([&] { return SaveMessage(target, kNew); })
+                                        : SaveMessage(target, kNew);
         // First, as it may give the saver's file back to the test.
         if (row.check)
             row.check(folder, target);
@@ -363,7 +355,7 @@ TEST(SaveOverAFile, FullOrShortFileSystemKeepsTheOldContent) {
             Fill(state.Korvatins(), 4096);
         const std::vector<std::string> names = TempFolder::NamesIn(folder);
         const std::vector<std::string> stateNames = TempFolder::NamesIn(state.Korvatins());
-        const std::string message = Save(path, row.bytes);
+        const std::string message = SaveMessage(path, row.bytes);
         EXPECT_EQ(message, row.message.starts_with("Cannot") ? row.message + path : row.message);
         EXPECT_EQ(TempFolder::Read(path), row.message.empty() ? row.bytes : kOld);
         EXPECT_EQ(StatOf(path).st_size, static_cast<off_t>(TempFolder::Read(path).size()));
@@ -378,7 +370,7 @@ TEST(SaveOverAFile, BindMountedFileIsRewrittenInPlace) {
     const std::string path = folder.Write("list.txt", "");
     if (::mount(elsewhere.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
         GTEST_SKIP() << "a bind mount needs root";
-    EXPECT_EQ(Save(path, kNew), "");
+    EXPECT_EQ(SaveMessage(path, kNew), "");
     EXPECT_EQ(TempFolder::Read(path), kNew);
     ::umount2(path.c_str(), MNT_DETACH);
     EXPECT_EQ(TempFolder::Read(elsewhere), kNew);
@@ -388,58 +380,6 @@ TEST(SaveOverAFile, BindMountedFileIsRewrittenInPlace) {
 // A save killed at each of its steps, as a crash or a power cut would stop
 // it: afterwards the file holds the old list or the new one whole, or else a
 // copy of the old list is left, and nothing else of the save's own is.
-// Lists of a few pieces, so that a kill can fall between two of them; the
-// new one shorter, so that the file is cut too.
-const std::string kOldList = std::string(3u << 20, 'o') + "\r\n";
-const std::string kNewList = std::string((5u << 20) / 2, 'n') + "\r\n";
-
-struct KillPoint {
-    SaveStep step;
-    int time; // the time the save passes it, from 1
-    const char *what;
-};
-
-const KillPoint kKillPoints[] = {
-    {SaveStep::Started, 1, "before anything"},
-    {SaveStep::NewFilePiece, 2, "while the new file is written"},
-    {SaveStep::NewFileOnDisk, 1, "with the new file on disk, still unnamed"},
-    {SaveStep::NewFilePlaced, 1, "with the new file in place"},
-    {SaveStep::CopyOpened, 1, "with the copy opened"},
-    {SaveStep::CopyPiece, 2, "while the copy is written"},
-    {SaveStep::CopyOnDisk, 1, "with the copy on disk"},
-    {SaveStep::RewritePiece, 1, "after the first piece of the list"},
-    {SaveStep::RewritePiece, 2, "with the whole list written, before the cut"},
-    {SaveStep::Truncated, 1, "with the file cut, before its sync"},
-    {SaveStep::RewriteOnDisk, 1, "with the file on disk, the copy not yet removed"},
-    {SaveStep::CopyRemoved, 1, "with the copy removed"},
-    {SaveStep::Finished, 1, "at the end"},
-};
-
-KillPoint killAt{};
-int passed = 0;
-
-void KillAtThePoint(SaveStep step) {
-    if (step == killAt.step && ++passed == killAt.time)
-        ::raise(SIGKILL);
-}
-
-// Saves in a child process, as the saver where this process is root;
-// true when the save was killed at the point.
-bool SaveKilledAt(const std::string &path, KillPoint point) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (CanBecomeOtherUsers() && !BecomeSaver())
-            ::_exit(2);
-        killAt = point;
-        WatchSaveSteps(&KillAtThePoint);
-        ::_exit(Save(path, kNewList).empty() ? 0 : 3);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "status " << status;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
 struct KilledSaveWay {
     const char *what;
     bool needsOtherUsers;
@@ -493,10 +433,6 @@ const KilledSaveWay kKilledSaveWays[] = {
      kRewriting},
 };
 
-std::string Holds(const std::string &bytes) {
-    return bytes == kOldList ? "the old list" : bytes == kNewList ? "the new list" : "neither";
-}
-
 TEST(SaveOverAFile, KilledAtAnyStepLeavesAListWhole) {
     const bool asOtherUser = CanBecomeOtherUsers();
     TempFolder base;
@@ -524,8 +460,9 @@ TEST(SaveOverAFile, KilledAtAnyStepLeavesAListWhole) {
             EXPECT_EQ(killed, std::ranges::count(way.passes, point.step) > 0);
             // Where the copy of the old list may be, and its one name there.
             const std::string copyFolder = way.copyInStateFolder ? state.Korvatins() : folder;
-            const std::string copyName =
-                way.copyInStateFolder ? CopyNameForPath(target, 1) : "list.txt.korvatin-backup";
+            const std::string copyName = way.copyInStateFolder
+                                             ? CopyName(NameInStateFolder(target), 1)
+                                             : "list.txt.korvatin-backup";
             std::vector<std::string> left = NamesIfAny(copyFolder);
             const bool copyLeft = std::ranges::count(left, copyName) > 0;
             const std::string holds = Holds(TempFolder::Read(target));
@@ -541,9 +478,9 @@ TEST(SaveOverAFile, KilledAtAnyStepLeavesAListWhole) {
             EXPECT_EQ(left, way.copyInStateFolder ? std::vector<std::string>{} : namesBefore);
 
             // The next save goes through, and leaves no more than the killed one did.
-            const std::string message = asOtherUser
-                                            ? RunAsSaver([&] { return Save(target, kNewList); })
-                                            : Save(target, kNewList);
+            const std::string message =
+                asOtherUser ? RunAsSaver([&] { return SaveMessage(target, kNewList); })
+                            : SaveMessage(target, kNewList);
             EXPECT_EQ(message, "");
             EXPECT_EQ(Holds(TempFolder::Read(target)), "the new list");
             std::vector<std::string> after = NamesIfAny(copyFolder);
@@ -578,7 +515,7 @@ TEST(SaveOverAFile, KilledSaveLeavesNoFileBehind) {
         const std::vector<std::string> names = folder.Names();
         const pid_t child = ::fork();
         if (child == 0) {
-            Save(path, std::string(big, 'n'));
+            SaveMessage(path, std::string(big, 'n'));
             ::_exit(0);
         }
         // Killed once it has written that much, or after it ended.
