@@ -63,9 +63,18 @@ test_set=(
     python3-debian
     # Debian's check of the package.
     lintian
-    # The save tests: files with ACLs and extended attributes.
+    # The save tests: files with ACLs and extended attributes, and the file
+    # systems users keep lists on, each made and mounted by the test: btrfs
+    # and xfs through loop devices, NTFS, exFAT and FAT32 through FUSE.
     acl
     attr
+    btrfs-progs
+    xfsprogs
+    ntfs-3g
+    exfatprogs
+    exfat-fuse
+    dosfstools
+    fusefat
     # The window set on Wayland: Qt's Wayland platform, and weston, run
     # inside the tests' X server (with weston-debug, which reads its scene).
     qt6-wayland
