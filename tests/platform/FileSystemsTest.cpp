@@ -9,9 +9,11 @@
 #include "MountedFileSystem.h"
 #include "OtherUser.h"
 #include "TempFolder.h"
+#include "platform/files/FileSystemLimits.h"
 #include "platform/files/SaveNames.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -246,6 +248,39 @@ TEST_P(OnFileSystem, KilledSaveLeavesWhatSaysWhatItIs) {
             EXPECT_EQ(Copies(), (std::map<std::string, std::string>{}));
         }
     }
+}
+
+// The file system's own limits, asked of by the saver: each request
+// succeeds, whether the file system holds what was asked or cannot.
+TEST_P(OnFileSystem, AsksOnlyWhatItCanHold) {
+    const std::string folder = CaseFolder("limits");
+    const std::string answers = RunAsSaver([&] {
+        std::string said;
+        const auto note = [&said](const char *what, bool answer) {
+            said += std::string(what) + (answer ? " yes; " : " no; ");
+        };
+        const std::string first = In(folder, "first"), second = In(folder, "second");
+        const int fd = ::open(first.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        note("written", ::write(fd, "abc", 3) == 3);
+        note("owner", GiveOwner(fd, kSaverUser, kSaverGroup));
+        note("mode", GiveMode(fd, 0640));
+        struct stat status {};
+        ::fstat(fd, &status);
+        note("mode held", (status.st_mode & 07777) == 0640);
+        note("same size", CutTo(fd, 3));
+        note("cut", CutTo(fd, 1) && ::fstat(fd, &status) == 0 && status.st_size == 1);
+        ::close(fd);
+        note("named", NameIfFree(first, second) && ::access(first.c_str(), F_OK) != 0);
+        TempFolder::WriteAt(first, "other");
+        note("taken name", !NameIfFree(first, second) && errno == EEXIST &&
+                               TempFolder::Read(first) == "other" &&
+                               TempFolder::Read(second) == "a");
+        return said;
+    });
+    const bool holdsModes = GetParam() == Kind::Btrfs || GetParam() == Kind::Xfs;
+    EXPECT_EQ(answers, std::string("written yes; owner yes; mode yes; mode held ") +
+                           (holdsModes ? "yes" : "no") +
+                           "; same size yes; cut yes; named yes; taken name yes; ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounted, OnFileSystem,
