@@ -183,6 +183,55 @@ const SaveCase kCases[] = {
          EXPECT_TRUE(S_ISLNK(StatOf(target).st_mode));
          EXPECT_EQ(TempFolder::Read(In(folder, "made.txt")), kNew);
      }},
+    {"a chain of symbolic links through other folders, relative and absolute", false,
+     [](const TempFolder &, const std::string &folder) {
+         ::mkdir(In(folder, "sub").c_str(), 0755);
+         WriteOld(In(folder, "real.txt"));
+         ::symlink("../real.txt", In(folder, "sub/second").c_str());
+         ::symlink(In(folder, "sub/second").c_str(), In(folder, "sub/first").c_str());
+         ::symlink("sub/first", In(folder, "list.txt").c_str());
+         return In(folder, "list.txt");
+     },
+     "", Way::Replaced,
+     [](const std::string &folder, const std::string &target) {
+         EXPECT_TRUE(S_ISLNK(StatOf(target).st_mode));
+         EXPECT_TRUE(S_ISLNK(StatOf(In(folder, "sub/first")).st_mode));
+         EXPECT_TRUE(S_ISLNK(StatOf(In(folder, "sub/second")).st_mode));
+         EXPECT_EQ(TempFolder::Read(In(folder, "real.txt")), kNew);
+     }},
+    {"symbolic links in a loop",
+     false,
+     [](const TempFolder &, const std::string &folder) {
+         ::symlink("other.txt", In(folder, "list.txt").c_str());
+         ::symlink("list.txt", In(folder, "other.txt").c_str());
+         return In(folder, "list.txt");
+     },
+     "Cannot create file ",
+     Way::InPlace,
+     {}},
+    {"a file the saver may write but not read, with one name", false,
+     [](const TempFolder &, const std::string &folder) {
+         const std::string path = WriteOld(In(folder, "list.txt"));
+         ::chmod(path.c_str(), 0200);
+         return path;
+     },
+     "", Way::Replaced,
+     [](const std::string &, const std::string &target) {
+         EXPECT_EQ(StatOf(target).st_mode & 07777, 0200u);
+         ::chmod(target.c_str(), 0600);
+     }},
+    {"a file without an ACL in a folder whose default ACL new files get", false,
+     [](const TempFolder &, const std::string &folder) {
+         const std::string path = WriteOld(In(folder, "list.txt"));
+         ::chmod(path.c_str(), 0644);
+         EXPECT_EQ(std::system(("setfacl -d -m u:61002:rwx '" + folder + "'").c_str()), 0);
+         return path;
+     },
+     "", Way::Replaced,
+     [](const std::string &, const std::string &target) {
+         EXPECT_EQ(Attribute(target, "system.posix_acl_access"), "<none>");
+         EXPECT_EQ(StatOf(target).st_mode & 07777, 0644u);
+     }},
     {"leftovers of saves that were killed, and one still running", false,
      [](const TempFolder &, const std::string &folder) {
          WriteOld(In(folder, ".korvatin-Ab3dE9"));
@@ -250,6 +299,7 @@ TEST(SaveOverAFile, KeepsWhatTheFileIs) {
             for (const auto &entry : std::filesystem::directory_iterator(folder))
                 ::lchown(entry.path().c_str(), kSaverUser, kSaverGroup);
         const ino_t before = StatOf(target).st_ino;
+        const std::string heldBefore = TempFolder::Read(target);
         const std::vector<std::string> namesBefore = TempFolder::NamesIn(folder);
         const std::string message = asOtherUser
                                         ? RunAsSaver([&] { return SaveMessage(target, kNew); })
@@ -262,7 +312,7 @@ TEST(SaveOverAFile, KeepsWhatTheFileIs) {
             EXPECT_EQ(TempFolder::Read(target), kNew);
         } else {
             EXPECT_EQ(message, row.message + target);
-            EXPECT_EQ(TempFolder::Read(target), kOld);
+            EXPECT_EQ(TempFolder::Read(target), heldBefore);
         }
         if (row.way == Way::InPlace) {
             EXPECT_EQ(StatOf(target).st_ino, before);
@@ -489,6 +539,67 @@ TEST(SaveOverAFile, KilledAtAnyStepLeavesAListWhole) {
             ::unlink(In(state.Korvatins(), copyName).c_str());
         }
     }
+}
+
+// The copy of the old list that a rewrite in place keeps is readable by
+// whoever could read the list and by no one else, and a state folder made
+// for it is the user's alone.
+TEST(SaveOverAFile, CopyIsReadableAsTheListWas) {
+    if (!CanBecomeOtherUsers())
+        GTEST_SKIP() << "needs root to make other users' files";
+    TempFolder base;
+    ::chmod(base.Path("").c_str(), 0755);
+    // The saver's home, where the state folder's parents do not exist yet.
+    ::mkdir(base.Path("home").c_str(), 0755);
+    Own(base.Path("home"), kSaverUser, kSaverGroup, 0755);
+    const std::string stateHome = base.Path("home/.local/state");
+    ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+    const struct {
+        const char *what;
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+        bool folderReadOnly;
+        mode_t copyMode;
+        gid_t copyGroup;
+    } rows[] = {
+        {"the saver's list for the group", 0640, kSaverUser, kSaverGroup, false, 0640, kSaverGroup},
+        {"the saver's list for all", 0666, kSaverUser, kSaverGroup, false, 0644, kSaverGroup},
+        {"the saver's private list", 0600, kSaverUser, kSaverGroup, false, 0600, kSaverGroup},
+        {"another user's list for a group of the saver's", 0660, kOtherUser, kSharedGroup, false,
+         0640, kSharedGroup},
+        {"another user's list for a group the saver is not in", 0646, kOtherUser, kOtherUser, false,
+         0604, kSaverGroup},
+        {"in the state folder", 0644, kSaverUser, kSaverGroup, true, 0644, kSaverGroup},
+    };
+    int number = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string folder = base.Path("case" + std::to_string(++number));
+        ::mkdir(folder.c_str(), 0755);
+        Own(folder, kSaverUser, kSaverGroup, 0755);
+        const std::string path = TempFolder::WriteAt(In(folder, "list.txt"), kOldList);
+        ::link(path.c_str(), In(folder, "other name.txt").c_str());
+        Own(path, row.owner, row.group, row.mode);
+        if (row.folderReadOnly)
+            ::chmod(folder.c_str(), 0555);
+
+        EXPECT_TRUE(SaveKilledAt(path, {SaveStep::CopyOnDisk, 1, "with the copy on disk"}));
+
+        const std::string copy =
+            row.folderReadOnly ? stateHome + "/korvatin/" + CopyName(NameInStateFolder(path), 1)
+                               : In(folder, "list.txt.korvatin-backup");
+        EXPECT_EQ(Holds(TempFolder::Read(copy)), "the old list");
+        EXPECT_EQ(StatOf(copy).st_mode & 07777, row.copyMode);
+        EXPECT_EQ(StatOf(copy).st_uid, kSaverUser);
+        EXPECT_EQ(StatOf(copy).st_gid, row.copyGroup);
+        if (row.folderReadOnly) {
+            EXPECT_EQ(StatOf(stateHome + "/korvatin").st_mode & 07777, 0700u);
+            EXPECT_EQ(StatOf(stateHome + "/korvatin").st_uid, kSaverUser);
+        }
+        ::chmod(folder.c_str(), 0755);
+    }
+    ::unsetenv("XDG_STATE_HOME");
 }
 
 // Killed part-way through a long save at a moment the test does not pick,
