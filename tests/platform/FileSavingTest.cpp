@@ -145,10 +145,18 @@ const SaveCase kCases[] = {
          // The ACL's mask shows as the group bits.
          EXPECT_EQ(StatOf(target).st_mode & 07777, 0660u);
      }},
-    {"a writable file in a folder the saver cannot write", false,
-     [](const TempFolder &, const std::string &folder) {
+    {"a writable file in a folder the saver cannot write, where a killed save left an unfinished "
+     "copy in the state folder",
+     false,
+     [](const TempFolder &base, const std::string &folder) {
          const std::string path = WriteOld(In(folder, "list.txt"));
          ::chmod(folder.c_str(), 0555);
+         const std::string copies = base.Path("state/korvatin");
+         ::mkdir(copies.c_str(), 0700);
+         const std::string left = TempFolder::WriteAt(
+             In(copies, UnfinishedName(NameInStateFolder(path), Unfinished::Copy, "Ab3dE9")), kOld);
+         ::lchown(copies.c_str(), kSaverUser, kSaverGroup);
+         ::lchown(left.c_str(), kSaverUser, kSaverGroup);
          return path;
      },
      "", Way::InPlace,
