@@ -422,6 +422,29 @@ TEST(SaveOverAFile, FullOrShortFileSystemKeepsTheOldContent) {
     }
 }
 
+std::string shrinking; // the list that another program cuts while it is copied
+
+void CutWhenCopied(SaveStep step) {
+    if (step == SaveStep::CopyOpened && ::truncate(shrinking.c_str(), 4) != 0)
+        ADD_FAILURE() << "the list could not be cut";
+}
+
+// A list that another program cuts while its copy is made has no whole
+// copy, so it is not rewritten.
+TEST(SaveOverAFile, ListCutWhileCopiedIsLeftAlone) {
+    TempFolder folder;
+    const StateFolder state(folder, false);
+    shrinking = folder.Write("list.txt", kOld);
+    ::link(shrinking.c_str(), folder.Path("other name.txt").c_str());
+    WatchSaveSteps(&CutWhenCopied);
+    const std::string message = SaveMessage(shrinking, kNew);
+    WatchSaveSteps(nullptr);
+    EXPECT_EQ(message, "Cannot create file " + shrinking);
+    EXPECT_EQ(TempFolder::Read(shrinking), kOld.substr(0, 4));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"list.txt", "other name.txt", "state"}));
+    EXPECT_EQ(state.Copies(), std::vector<std::string>{});
+}
+
 TEST(SaveOverAFile, BindMountedFileIsRewrittenInPlace) {
     TempFolder folder;
     const std::string elsewhere = folder.Write("elsewhere.txt", kOld);
