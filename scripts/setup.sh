@@ -83,9 +83,12 @@ test_set=(
 
 # Taken without the packages they recommend: KWin, on a virtual screen,
 # keeps owned windows with their main window; it recommends the Plasma
-# desktop, some 600 packages that the test does not use.
+# desktop, some 600 packages that the test does not use. devscripts brings
+# hardening-check, which the package tests run on the program; of its
+# recommendations, the tests need none.
 test_set_bare=(
     kwin-wayland
+    devscripts
 )
 
 # fuzz.sh: clang with libFuzzer and the sanitizers' runtime.
