@@ -32,10 +32,13 @@ program_set=(
 )
 
 # Building the Debian package: dpkg-shlibdeps (dpkg-dev), with file, finds
-# its dependencies.
+# its dependencies; debhelper builds it from the source package (debian/)
+# with dpkg-buildpackage. The tests of a full package build are the test
+# set's.
 package_set=(
     dpkg-dev
     file
+    debhelper
 )
 
 # The tests.
