@@ -35,6 +35,8 @@ done
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/korvatin-source-package.XXXXXX") || fail "cannot make a folder"
 trap 'rm -rf "$out"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 tree=$out/korvatin
 
 # The tree as it is, changes not yet committed included, without what git
