@@ -43,6 +43,18 @@ void Own(const std::string &path, uid_t user, gid_t group, mode_t mode) {
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
 }
 
+// What a file holds, read even where a case lets its owner only write it:
+// without root, the saver is this process, and such a file is its own.
+std::string HeldBy(const std::string &path) {
+    struct stat status {};
+    if (::geteuid() == 0 || ::stat(path.c_str(), &status) != 0 || (status.st_mode & S_IRUSR))
+        return TempFolder::Read(path);
+    EXPECT_EQ(::chmod(path.c_str(), status.st_mode | S_IRUSR), 0) << path;
+    const std::string held = TempFolder::Read(path);
+    EXPECT_EQ(::chmod(path.c_str(), status.st_mode & 07777), 0) << path;
+    return held;
+}
+
 // The names in a folder that a save may not have made yet.
 std::vector<std::string> NamesIfAny(const std::string &folder) {
     std::error_code error;
@@ -301,7 +313,7 @@ TEST(SaveOverAFile, KeepsWhatTheFileIs) {
                 EXPECT_EQ(::lchown(entry.path().c_str(), kSaverUser, kSaverGroup), 0);
         }
         const ino_t before = StatOf(target).st_ino;
-        const std::string heldBefore = TempFolder::Read(target);
+        const std::string heldBefore = HeldBy(target);
         const std::vector<std::string> namesBefore = TempFolder::NamesIn(folder);
         const std::string message = asOtherUser
                                         ? RunAsSaver([&] { return SaveMessage(target, kNew); })
