@@ -45,7 +45,7 @@ mkdir "$tree" || fail "cannot make $tree"
 if git -C "$source_root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     (cd "$source_root" && git ls-files -z --cached --others --exclude-standard |
         while IFS= read -r -d '' file; do
-            [[ -e "$file" || -L "$file" ]] && printf '%s\0' "$file"
+            if [[ -e "$file" || -L "$file" ]]; then printf '%s\0' "$file"; fi
         done | tar --null -T - -cf -) | tar -C "$tree" -xf - || fail "cannot copy the source tree"
 else
     tar -C "$source_root" --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf - . |
