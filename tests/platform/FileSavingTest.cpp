@@ -43,6 +43,18 @@ void Own(const std::string &path, uid_t user, gid_t group, mode_t mode) {
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
 }
 
+// What a file holds, read even where a case lets its owner only write it:
+// without root, the saver is this process, and such a file is its own.
+std::string HeldBy(const std::string &path) {
+    struct stat status {};
+    if (::geteuid() == 0 || ::stat(path.c_str(), &status) != 0 || (status.st_mode & S_IRUSR))
+        return TempFolder::Read(path);
+    EXPECT_EQ(::chmod(path.c_str(), status.st_mode | S_IRUSR), 0) << path;
+    const std::string held = TempFolder::Read(path);
+    EXPECT_EQ(::chmod(path.c_str(), status.st_mode & 07777), 0) << path;
+    return held;
+}
+
 // The names in a folder that a save may not have made yet.
 std::vector<std::string> NamesIfAny(const std::string &folder) {
     std::error_code error;
@@ -56,8 +68,9 @@ class StateFolder {
   public:
     StateFolder(const TempFolder &base, bool forTheSaver) : path_(base.Path("state")) {
         ::mkdir(path_.c_str(), 0700);
-        if (forTheSaver)
-            ::chown(path_.c_str(), kSaverUser, kSaverGroup);
+        if (forTheSaver) {
+            EXPECT_EQ(::chown(path_.c_str(), kSaverUser, kSaverGroup), 0);
+        }
         ::setenv("XDG_STATE_HOME", path_.c_str(), 1);
     }
     ~StateFolder() { ::unsetenv("XDG_STATE_HOME"); }
@@ -122,7 +135,7 @@ const SaveCase kCases[] = {
     {"a file with a second hard link", false,
      [](const TempFolder &, const std::string &folder) {
          const std::string path = WriteOld(In(folder, "list.txt"));
-         ::link(path.c_str(), In(folder, "other name.txt").c_str());
+         EXPECT_EQ(::link(path.c_str(), In(folder, "other name.txt").c_str()), 0);
          return path;
      },
      "", Way::InPlace,
@@ -183,7 +196,7 @@ const SaveCase kCases[] = {
     {"a symbolic link to a file that does not exist yet", false,
      [](const TempFolder &, const std::string &folder) {
          const std::string link = In(folder, "list.txt");
-         ::symlink("made.txt", link.c_str());
+         EXPECT_EQ(::symlink("made.txt", link.c_str()), 0);
          return link;
      },
      "", Way::Replaced,
@@ -195,9 +208,9 @@ const SaveCase kCases[] = {
      [](const TempFolder &, const std::string &folder) {
          ::mkdir(In(folder, "sub").c_str(), 0755);
          WriteOld(In(folder, "real.txt"));
-         ::symlink("../real.txt", In(folder, "sub/second").c_str());
-         ::symlink(In(folder, "sub/second").c_str(), In(folder, "sub/first").c_str());
-         ::symlink("sub/first", In(folder, "list.txt").c_str());
+         EXPECT_EQ(::symlink("../real.txt", In(folder, "sub/second").c_str()), 0);
+         EXPECT_EQ(::symlink(In(folder, "sub/second").c_str(), In(folder, "sub/first").c_str()), 0);
+         EXPECT_EQ(::symlink("sub/first", In(folder, "list.txt").c_str()), 0);
          return In(folder, "list.txt");
      },
      "", Way::Replaced,
@@ -210,8 +223,8 @@ const SaveCase kCases[] = {
     {"symbolic links in a loop",
      false,
      [](const TempFolder &, const std::string &folder) {
-         ::symlink("other.txt", In(folder, "list.txt").c_str());
-         ::symlink("list.txt", In(folder, "other.txt").c_str());
+         EXPECT_EQ(::symlink("other.txt", In(folder, "list.txt").c_str()), 0);
+         EXPECT_EQ(::symlink("list.txt", In(folder, "other.txt").c_str()), 0);
          return In(folder, "list.txt");
      },
      "Cannot create file ",
@@ -257,7 +270,7 @@ const SaveCase kCases[] = {
     {"a second hard link, beside a file that has the copy's name", false,
      [](const TempFolder &, const std::string &folder) {
          const std::string path = WriteOld(In(folder, "list.txt"));
-         ::link(path.c_str(), In(folder, "other name.txt").c_str());
+         EXPECT_EQ(::link(path.c_str(), In(folder, "other name.txt").c_str()), 0);
          TempFolder::WriteAt(In(folder, "list.txt.korvatin-backup"), "not ours");
          return path;
      },
@@ -268,7 +281,7 @@ const SaveCase kCases[] = {
     {"a file the saver may write but not read, so that no copy can be kept", false,
      [](const TempFolder &, const std::string &folder) {
          const std::string path = WriteOld(In(folder, "list.txt"));
-         ::link(path.c_str(), In(folder, "other name.txt").c_str());
+         EXPECT_EQ(::link(path.c_str(), In(folder, "other name.txt").c_str()), 0);
          ::chmod(path.c_str(), 0200);
          return path;
      },
@@ -303,11 +316,12 @@ TEST(SaveOverAFile, KeepsWhatTheFileIs) {
         if (asOtherUser)
             Own(folder, kSaverUser, kSaverGroup, 0755);
         const std::string target = row.prepare(base, folder);
-        if (asOtherUser && !row.needsOtherUsers)
+        if (asOtherUser && !row.needsOtherUsers) {
             for (const auto &entry : std::filesystem::directory_iterator(folder))
-                ::lchown(entry.path().c_str(), kSaverUser, kSaverGroup);
+                EXPECT_EQ(::lchown(entry.path().c_str(), kSaverUser, kSaverGroup), 0);
+        }
         const ino_t before = StatOf(target).st_ino;
-        const std::string heldBefore = TempFolder::Read(target);
+        const std::string heldBefore = HeldBy(target);
         const std::vector<std::string> namesBefore = TempFolder::NamesIn(folder);
         const std::string message = asOtherUser
                                         ? RunAsSaver([&] { return SaveMessage(target, kNew); })
@@ -406,8 +420,9 @@ TEST(SaveOverAFile, FullOrShortFileSystemKeepsTheOldContent) {
         if (!small.Mounted() || !smallState.Mounted())
             GTEST_SKIP() << "mounting a small file system needs root";
         const std::string path = WriteOld(folder + "/list.txt");
-        if (row.secondLink)
-            ::link(path.c_str(), (folder + "/other name.txt").c_str());
+        if (row.secondLink) {
+            EXPECT_EQ(::link(path.c_str(), (folder + "/other name.txt").c_str()), 0);
+        }
         Fill(folder, row.fill);
         if (row.stateFull)
             Fill(state.Korvatins(), 4096);
@@ -492,7 +507,7 @@ const KilledSaveWay kKilledSaveWays[] = {
     {"rewritten in place: a second hard link", false, false,
      [](const std::string &folder) {
          const std::string path = TempFolder::WriteAt(In(folder, "list.txt"), kOldList);
-         ::link(path.c_str(), In(folder, "other name.txt").c_str());
+         EXPECT_EQ(::link(path.c_str(), In(folder, "other name.txt").c_str()), 0);
          return path;
      },
      kRewriting},
@@ -532,9 +547,10 @@ TEST(SaveOverAFile, KilledAtAnyStepLeavesAListWhole) {
             if (asOtherUser)
                 Own(folder, kSaverUser, kSaverGroup, 0755);
             const std::string target = way.prepare(folder);
-            if (asOtherUser && !way.needsOtherUsers)
+            if (asOtherUser && !way.needsOtherUsers) {
                 for (const auto &entry : std::filesystem::directory_iterator(folder))
-                    ::lchown(entry.path().c_str(), kSaverUser, kSaverGroup);
+                    EXPECT_EQ(::lchown(entry.path().c_str(), kSaverUser, kSaverGroup), 0);
+            }
             const std::vector<std::string> namesBefore = TempFolder::NamesIn(folder);
 
             const bool killed = SaveKilledAt(target, point);
@@ -610,7 +626,7 @@ TEST(SaveOverAFile, CopyIsReadableAsTheListWas) {
         ::mkdir(folder.c_str(), 0755);
         Own(folder, kSaverUser, kSaverGroup, 0755);
         const std::string path = TempFolder::WriteAt(In(folder, "list.txt"), kOldList);
-        ::link(path.c_str(), In(folder, "other name.txt").c_str());
+        EXPECT_EQ(::link(path.c_str(), In(folder, "other name.txt").c_str()), 0);
         Own(path, row.owner, row.group, row.mode);
         if (row.folderReadOnly)
             ::chmod(folder.c_str(), 0555);
@@ -652,8 +668,9 @@ TEST(SaveOverAFile, KilledSaveLeavesNoFileBehind) {
         TempFolder folder;
         const std::string old(20u << 20, 'o');
         const std::string path = folder.Write("list.txt", old);
-        if (row.secondLink)
-            ::link(path.c_str(), folder.Path("other name.txt").c_str());
+        if (row.secondLink) {
+            EXPECT_EQ(::link(path.c_str(), folder.Path("other name.txt").c_str()), 0);
+        }
         const std::vector<std::string> names = folder.Names();
         const pid_t child = ::fork();
         if (child == 0) {

@@ -57,7 +57,7 @@ class OnFileSystem : public testing::TestWithParam<Kind> {
         ::chmod(temp_.Path("").c_str(), 0755);
         state_ = temp_.Path("state");
         ::mkdir(state_.c_str(), 0700);
-        ::chown(state_.c_str(), kSaverUser, kSaverGroup);
+        EXPECT_EQ(::chown(state_.c_str(), kSaverUser, kSaverGroup), 0);
         ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
         mounted_.emplace(GetParam(), temp_.Path("image"), Folder(), kSaverUser, kSaverGroup);
         ASSERT_TRUE(mounted_->Mounted()) << mounted_->Log();
@@ -128,7 +128,8 @@ const SaveWay kSaveWays[] = {
     {"a list with a second hard link, rewritten in place",
      [](const std::string &folder, const Traits &) {
          TempFolder::WriteAt(In(folder, "lista.txt"), kOld);
-         ::link(In(folder, "lista.txt").c_str(), In(folder, "druga nazwa.txt").c_str());
+         EXPECT_EQ(::link(In(folder, "lista.txt").c_str(), In(folder, "druga nazwa.txt").c_str()),
+                   0);
          return std::string("lista.txt");
      },
      [](const Traits &) {
@@ -207,8 +208,9 @@ TEST_P(OnFileSystem, KilledSaveLeavesWhatSaysWhatItIs) {
             SCOPED_TRACE(what);
             const std::string folder = CaseFolder("case" + std::to_string(++number));
             const std::string path = TempFolder::WriteAt(In(folder, "lista.txt"), kOldList);
-            if (way.secondLink)
-                ::link(path.c_str(), In(folder, "druga nazwa.txt").c_str());
+            if (way.secondLink) {
+                EXPECT_EQ(::link(path.c_str(), In(folder, "druga nazwa.txt").c_str()), 0);
+            }
             for (const std::string &made : TempFolder::NamesIn(folder))
                 GiveToSaver(In(folder, made));
 
