@@ -168,8 +168,10 @@ const SaveCase kCases[] = {
          ::mkdir(copies.c_str(), 0700);
          const std::string left = TempFolder::WriteAt(
              In(copies, UnfinishedName(NameInStateFolder(path), Unfinished::Copy, "Ab3dE9")), kOld);
-         ::lchown(copies.c_str(), kSaverUser, kSaverGroup);
-         ::lchown(left.c_str(), kSaverUser, kSaverGroup);
+         if (CanBecomeOtherUsers()) {
+             EXPECT_EQ(::lchown(copies.c_str(), kSaverUser, kSaverGroup), 0);
+             EXPECT_EQ(::lchown(left.c_str(), kSaverUser, kSaverGroup), 0);
+         }
          return path;
      },
      "", Way::InPlace,
@@ -450,7 +452,7 @@ TEST(SaveOverAFile, ListCutWhileCopiedIsLeftAlone) {
     TempFolder folder;
     const StateFolder state(folder, false);
     shrinking = folder.Write("list.txt", kOld);
-    ::link(shrinking.c_str(), folder.Path("other name.txt").c_str());
+    ASSERT_EQ(::link(shrinking.c_str(), folder.Path("other name.txt").c_str()), 0);
     WatchSaveSteps(&CutWhenCopied);
     const std::string message = SaveMessage(shrinking, kNew);
     WatchSaveSteps(nullptr);
