@@ -82,6 +82,11 @@ TEST(RegularFile, OrdinaryFilesAreReadAsTheyWereWhenOpened) {
     EXPECT_EQ(file.Left(), 10u);
     EXPECT_EQ(ReadToTheEnd(file), "C:\\a.mp3\r\n");
 
+    const std::string one = folder.Write("one.m3u", "a");
+    RegularFileReader oneByte{AnsiString(one)};
+    Append(one, "bcd");
+    EXPECT_EQ(ReadToTheEnd(oneByte), "a");
+
     const std::string empty = folder.Write("empty.m3u", "");
     RegularFileReader unsized{AnsiString(empty)};
     ASSERT_TRUE(unsized.IsOpen());
@@ -95,6 +100,14 @@ TEST(RegularFile, OrdinaryFilesAreReadAsTheyWereWhenOpened) {
     EXPECT_EQ(ch, 'x');
     ASSERT_TRUE(unsized.Rewind());
     EXPECT_EQ(ReadToTheEnd(unsized), grown + "more");
+}
+
+// Reading a process's memory where nothing is mapped, at its start, fails.
+TEST(RegularFile, ReadThatFailsSaysSo) {
+    RegularFileReader file(AnsiString("/proc/self/mem"));
+    ASSERT_TRUE(file.IsOpen());
+    char piece[64];
+    EXPECT_EQ(file.Read(piece, sizeof piece), -1);
 }
 
 TEST(RegularFile, OneThatIsNotOpenReadsNothing) {

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <unistd.h>
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -204,6 +207,53 @@ TEST_F(Pane, SettingTheTextItHoldsChangesNothing) {
     memo.SetMaxCapacity(2); // would fail if the text were taken again
     memo.Lines->Text = AnsiString("one\ntwo");
     EXPECT_EQ(editor.Caret(), 3u);
+}
+
+// A file whose text the pane already holds leaves the pane as it was, the
+// caret in its place; one whose text a NUL ends is never that text.
+TEST_F(Pane, LoadingTheTextItHoldsChangesNothing) {
+    TempFolder folder;
+    memo.Lines->Text = AnsiString("one\r\ntwo");
+    PaneDocument &editor = static_cast<PaneWidget *>(memo.Widget())->Document();
+    editor.SetSelection(3, 3);
+    memo.Lines->LoadFromFile(AnsiString(folder.Write("same.m3u", "one\ntwo")));
+    EXPECT_EQ(editor.Caret(), 3u);
+    memo.Lines->LoadFromFile(AnsiString(folder.Write("nul.m3u", std::string("one\ntwo\0x", 9))));
+    EXPECT_EQ(memo.Lines->Text(), AnsiString("one\r\ntwo"));
+    EXPECT_EQ(editor.Caret(), 0u);
+}
+
+// Bytes read by this process so far, as the kernel counts them.
+long long BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    long long count = -1;
+    while (io >> field && field != "rchar:")
+        io.ignore(64, '\n');
+    io >> count;
+    return count;
+}
+
+// The pane's text ends at the first NUL, and the file is not read on past
+// the read that met it, neither to measure it nor to load it.
+TEST_F(Pane, FileIsNotReadOnPastTheNulThatEndsItsText) {
+    TempFolder folder;
+    const std::string path = folder.Write("hole.m3u", std::string("C:\\a.mp3\r\n\0", 11));
+    ASSERT_EQ(::truncate(path.c_str(), 64 << 20), 0);
+    memo.SetMaxLineBreaks(1); // the file's size alone does not show that it fits
+    const long long before = BytesRead();
+    ASSERT_GE(before, 0);
+    memo.Lines->LoadFromFile(AnsiString(path));
+    EXPECT_LT(BytesRead() - before, 1 << 20);
+    EXPECT_EQ(memo.Lines->Text(), AnsiString("C:\\a.mp3\r\n"));
+}
+
+// A file that opens but cannot be read is one that cannot be opened.
+TEST_F(Pane, FileThatCannotBeReadIsNotLoaded) {
+    memo.Lines->Text = AnsiString("kept");
+    // Reading a process's memory where nothing is mapped, at its start, fails.
+    EXPECT_THROW(memo.Lines->LoadFromFile(AnsiString("/proc/self/mem")), EFOpenError);
+    EXPECT_EQ(memo.Lines->Text(), AnsiString("kept"));
 }
 
 TEST_F(Pane, TypedLinesReadWithCrLf) {
