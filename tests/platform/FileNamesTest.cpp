@@ -74,6 +74,7 @@ TEST(FileNames, DecodeExactlyTheValidUtf8) {
          u"\xDCC2"
          "A"},
         {"a continuation byte alone", "\x80", u"\xDC80"},
+        {"a continuation byte before three more", "\x80\x90\x80\x80", u"\xDC80\xDC90\xDC80\xDC80"},
         {"a name ending in a four-byte character", "x\xF0\x9F\x8E\xB5", u"x\U0001F3B5"},
     };
     for (const auto &row : rows) {
