@@ -674,8 +674,10 @@ TEST(SaveOverAFile, KilledSaveLeavesNoFileBehind) {
             EXPECT_EQ(::link(path.c_str(), folder.Path("other name.txt").c_str()), 0);
         }
         const std::vector<std::string> names = folder.Names();
+        const pid_t parent = ::getpid();
         const pid_t child = ::fork();
         if (child == 0) {
+            EndWithParent(parent);
             SaveMessage(path, std::string(big, 'n'));
             ::_exit(0);
         }

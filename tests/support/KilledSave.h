@@ -65,8 +65,10 @@ inline void KillAtThePoint(SaveStep step) {
 // Saves kNewList in a child process, as the saver where this process is
 // root; true when the save was killed at the point.
 inline bool SaveKilledAt(const std::string &path, KillPoint point) {
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
+        EndWithParent(parent);
         if (CanBecomeOtherUsers() && !BecomeSaver())
             ::_exit(2);
         killAt = point;
