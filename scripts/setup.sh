@@ -32,10 +32,13 @@ program_set=(
 )
 
 # Building the Debian package: dpkg-shlibdeps (dpkg-dev), with file, finds
-# its dependencies.
+# its dependencies; debhelper builds it from the source package (debian/)
+# with dpkg-buildpackage. The tests of a full package build are the test
+# set's.
 package_set=(
     dpkg-dev
     file
+    debhelper
 )
 
 # The tests.
@@ -63,9 +66,18 @@ test_set=(
     python3-debian
     # Debian's check of the package.
     lintian
-    # The save tests: files with ACLs and extended attributes.
+    # The save tests: files with ACLs and extended attributes, and the file
+    # systems users keep lists on, each made and mounted by the test: btrfs
+    # and xfs through loop devices, NTFS, exFAT and FAT32 through FUSE.
     acl
     attr
+    btrfs-progs
+    xfsprogs
+    ntfs-3g
+    exfatprogs
+    exfat-fuse
+    dosfstools
+    fusefat
     # The window set on Wayland: Qt's Wayland platform, and weston, run
     # inside the tests' X server (with weston-debug, which reads its scene).
     qt6-wayland
@@ -74,9 +86,12 @@ test_set=(
 
 # Taken without the packages they recommend: KWin, on a virtual screen,
 # keeps owned windows with their main window; it recommends the Plasma
-# desktop, some 600 packages that the test does not use.
+# desktop, some 600 packages that the test does not use. devscripts brings
+# hardening-check, which the package tests run on the program; of its
+# recommendations, the tests need none.
 test_set_bare=(
     kwin-wayland
+    devscripts
 )
 
 # fuzz.sh: clang with libFuzzer and the sanitizers' runtime.

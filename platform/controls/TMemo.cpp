@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -226,28 +227,62 @@ void TakeRead(PaneStore &text, std::string_view read, std::string_view kept) {
     text.Added(kept.size());
 }
 
-} // namespace
+// Whether what is left of the file fits beside what was measured of it,
+// whatever it holds: a byte becomes at most two bytes and one line break.
+bool RestFits(const PaneDocument &pane, const PaneInputSize &measured, size_t left) {
+    return left <= PaneCapacity::kMostBytes &&
+           pane.Fits(measured.Bytes() + 2 * left, measured.LineBreaks() + left);
+}
 
-// Reads a piece at a time straight into a new buffer, and keeps only what
-// the pane shows, up to the first NUL, so that a file far bigger than the
-// pane fails as soon as its text outgrows the room, and one of zeros is
-// never read on. The pane's text changes only once the file is read.
-void TMemo::Load(const AnsiString &fileName) {
-    RegularFileReader file(fileName);
-    if (!file.IsOpen())
-        throw EFOpenError::ForFile(fileName);
-    PaneStore text;
-    text.Reserve(std::min(file.Size(), Document().Capacity().bytes));
-    std::string copy;
-    PaneInput input;
-    for (size_t left = file.Size(); !input.Ended() && left > 0;) {
-        char *room = text.Room(std::min(left, kReadPiece));
-        const long got = file.Read(room, std::min(left, kReadPiece));
+// What the pane would hold of the file, measured a piece at a time without
+// keeping it, as far as is needed to know whether it fits: not at all where
+// the file's size alone shows that it does, and no further than where the
+// rest is sure to fit or the text already does not.
+PaneInputSize MeasureFile(RegularFileReader &file, const PaneDocument &pane,
+                          const AnsiString &fileName) {
+    PaneInputSize measured;
+    std::unique_ptr<char[]> piece;
+    while (!measured.Ended() && pane.Fits(measured.Bytes(), measured.LineBreaks()) &&
+           !RestFits(pane, measured, file.Left())) {
+        if (!piece)
+            piece = std::make_unique_for_overwrite<char[]>(kReadPiece);
+        const long got = file.Read(piece.get(), kReadPiece);
         if (got < 0)
             throw EFOpenError::ForFile(fileName);
         if (got == 0)
             break;
-        left -= static_cast<size_t>(got);
+        measured.Next({piece.get(), static_cast<size_t>(got)});
+    }
+    return measured;
+}
+
+} // namespace
+
+// A file whose text cannot fit the pane is refused before any of it is
+// held: it is measured first (MeasureFile). Then it is read a piece at a
+// time straight into a new buffer, keeping only what the pane shows, up to
+// the first NUL, so that one of zeros is never read on, and checked again
+// as it comes, as it may have grown since. The pane's text changes only
+// once the file is read.
+void TMemo::Load(const AnsiString &fileName) {
+    RegularFileReader file(fileName);
+    if (!file.IsOpen())
+        throw EFOpenError::ForFile(fileName);
+    const PaneInputSize measured = MeasureFile(file, Pane(Widget())->Document(), fileName);
+    CheckRoom(measured.Bytes(), measured.LineBreaks());
+    if (!file.Rewind())
+        throw EFOpenError::ForFile(fileName);
+    PaneStore text;
+    text.Reserve(std::min(std::max(measured.Bytes(), file.Size()), Document().Capacity().bytes));
+    std::string copy;
+    PaneInput input;
+    while (!input.Ended() && file.Left() > 0) {
+        char *room = text.Room(std::min(file.Left(), kReadPiece));
+        const long got = file.Read(room, std::min(file.Left(), kReadPiece));
+        if (got < 0)
+            throw EFOpenError::ForFile(fileName);
+        if (got == 0)
+            break;
         const std::string_view read(room, static_cast<size_t>(got));
         TakeRead(text, read, input.Next(read, copy));
         CheckRoom(text.Size(), text.LineFeeds());

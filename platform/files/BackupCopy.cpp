@@ -2,8 +2,9 @@
 
 #include "platform/files/BackupCopy.h"
 
-#include "platform/files/CopyNames.h"
 #include "platform/files/FileBytes.h"
+#include "platform/files/FileSystemLimits.h"
+#include "platform/files/SaveNames.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -15,9 +16,11 @@ namespace {
 constexpr int kNameTries = 100;
 
 // Readable by whoever could read the old file, and by no one else: the
-// group's bit only when the copy got the old file's group.
+// group's bit only when the copy has the old file's group.
 mode_t CopyMode(int copy, const struct stat &was) {
-    const bool sameGroup = ::fchown(copy, static_cast<uid_t>(-1), was.st_gid) == 0;
+    struct stat now {};
+    const bool sameGroup = (::fstat(copy, &now) == 0 && now.st_gid == was.st_gid) ||
+                           ::fchown(copy, static_cast<uid_t>(-1), was.st_gid) == 0;
     return S_IRUSR | S_IWUSR | (was.st_mode & S_IROTH) | (sameGroup ? was.st_mode & S_IRGRP : 0);
 }
 
@@ -36,9 +39,7 @@ BackupCopy::BackupCopy(int file, const struct stat &was, const std::string &path
     : size_(was.st_size) {
     const std::filesystem::path whole = std::filesystem::absolute(path);
     const std::string name = whole.filename().string();
-    if (MakeIn(
-            whole.parent_path().string(),
-            [&](int attempt) { return CopyNameBeside(name, attempt); }, file, was))
+    if (MakeIn(whole.parent_path().string(), name, file, was))
         return;
     const std::string state = UserStateFolder();
     if (state.empty() || !MakeStateFolder(state))
@@ -46,28 +47,27 @@ BackupCopy::BackupCopy(int file, const struct stat &was, const std::string &path
     // Files of saves killed while copying: the save clears the file's own
     // folder of them, and this folder is cleared here.
     NewFile::RemoveLeftovers(state);
-    MakeIn(
-        state, [&](int attempt) { return CopyNameForPath(whole.string(), attempt); }, file, was);
+    MakeIn(state, NameInStateFolder(whole.string()), file, was);
 }
 
-bool BackupCopy::MakeIn(const std::string &folder, const std::function<std::string(int)> &nameFor,
-                        int from, const struct stat &was) {
-    auto copy = std::make_unique<NewFile>(folder, S_IRUSR | S_IWUSR);
+bool BackupCopy::MakeIn(const std::string &folder, const std::string &name, int from,
+                        const struct stat &was) {
+    auto copy = std::make_unique<NewFile>(folder, name, Unfinished::Copy, S_IRUSR | S_IWUSR);
     if (!copy->IsOpen())
         return false;
     PassSaveStep(SaveStep::CopyOpened);
     if (!CopyAll(from, copy->Get(), was.st_size, SaveStep::CopyPiece) ||
-        ::fchmod(copy->Get(), CopyMode(copy->Get(), was)) != 0 || ::fsync(copy->Get()) != 0)
+        !GiveMode(copy->Get(), CopyMode(copy->Get(), was)) || ::fsync(copy->Get()) != 0)
         return false;
     for (int attempt = 1; attempt <= kNameTries; ++attempt) {
-        const std::string name = folder + "/" + nameFor(attempt);
-        if (copy->LinkAs(name)) {
+        const std::string named = folder + "/" + CopyName(name, attempt);
+        if (copy->LinkAs(named)) {
             if (!SyncFolder(folder)) {
-                ::unlink(name.c_str());
+                ::unlink(named.c_str());
                 return false;
             }
             file_ = std::move(copy);
-            name_ = name;
+            name_ = named;
             PassSaveStep(SaveStep::CopyOnDisk);
             return true;
         }
@@ -79,7 +79,7 @@ bool BackupCopy::MakeIn(const std::string &folder, const std::function<std::stri
 
 bool BackupCopy::PutBack(int file) const {
     return IsMade() && CopyAll(file_->Get(), file, size_, SaveStep::PutBackPiece) &&
-           ::ftruncate(file, size_) == 0 && ::fsync(file) == 0;
+           CutTo(file, size_) && ::fsync(file) == 0;
 }
 
 void BackupCopy::Remove() {

@@ -4,7 +4,6 @@
 
 #include "platform/files/NewFile.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -12,7 +11,7 @@
 // A copy of what a file held, on disk before the file is rewritten in
 // place, so that a save that dies part-way still leaves the old content
 // whole. It is made beside the file where the folder allows, else in the
-// user's state folder (CopyNames.h), never over a file that is there
+// user's state folder (SaveNames.h), never over a file that is there
 // already. It goes only when Remove is called, once the file's new content
 // is on disk: a save that fails before then leaves it.
 class BackupCopy {
@@ -26,7 +25,8 @@ class BackupCopy {
     void Remove();
 
   private:
-    bool MakeIn(const std::string &folder, const std::function<std::string(int)> &nameFor, int from,
+    // `name`: what the copy is named after in `folder`.
+    bool MakeIn(const std::string &folder, const std::string &name, int from,
                 const struct stat &was);
 
     std::unique_ptr<NewFile> file_;

@@ -24,12 +24,16 @@ RegularFileReader::RegularFileReader(const AnsiString &fileName)
     size_ = static_cast<size_t>(status.st_size);
 }
 
-// A file that another program keeps appending to is read as it was when
-// it was opened, so that its reader ends.
+size_t RegularFileReader::Left() const {
+    if (atEnd_)
+        return 0;
+    return (size_ > 0 ? size_ : kMostUnsized) - offset_;
+}
+
 long RegularFileReader::Read(char *buffer, size_t size) {
     if (file_.get() < 0)
         return -1;
-    size = std::min(size, size_ - offset_);
+    size = std::min(size, Left());
     if (size == 0)
         return 0;
     for (;;) {
@@ -38,6 +42,16 @@ long RegularFileReader::Read(char *buffer, size_t size) {
             continue;
         if (got > 0)
             offset_ += static_cast<size_t>(got);
+        // What is appended once the end was met is not read on.
+        atEnd_ = got == 0;
         return static_cast<long>(got);
     }
+}
+
+bool RegularFileReader::Rewind() {
+    if (file_.get() < 0 || ::lseek(file_.get(), 0, SEEK_SET) != 0)
+        return false;
+    offset_ = 0;
+    atEnd_ = false;
+    return true;
 }

@@ -7,15 +7,14 @@
 #include "platform/files/Descriptor.h"
 #include "platform/files/FileBytes.h"
 #include "platform/files/FileNames.h"
+#include "platform/files/FileSystemLimits.h"
 #include "platform/files/NewFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -45,47 +44,113 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-std::set<std::string> AttributeNames(int fd) {
-    std::set<std::string> names;
-    const ssize_t size = ::flistxattr(fd, nullptr, 0);
-    if (size <= 0)
-        return names;
-    std::string list(static_cast<size_t>(size), '\0');
-    const ssize_t got = ::flistxattr(fd, list.data(), list.size());
-    for (size_t at = 0; got > 0 && at < static_cast<size_t>(got); at = list.find('\0', at) + 1)
-        names.insert(list.c_str() + at);
-    return names;
+std::string NameOf(const std::string &path) {
+    return std::filesystem::path(path).filename().string();
 }
 
-// The ACLs travel as extended attributes too. A new file may have got
-// attributes of its own from the folder; the old file's are what count.
-bool CopyAttributes(int from, int to) {
-    const std::set<std::string> wanted = AttributeNames(from);
-    for (const std::string &name : AttributeNames(to))
-        if (!wanted.contains(name) && ::fremovexattr(to, name.c_str()) != 0)
-            return false;
-    for (const std::string &name : wanted) {
-        const ssize_t size = ::fgetxattr(from, name.c_str(), nullptr, 0);
-        std::string value(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-        if (size < 0 || ::fgetxattr(from, name.c_str(), value.data(), value.size()) != size ||
-            ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
-            return false;
+// How a save goes.
+enum class Way {
+    Refuse,      // "Cannot create file", and nothing is touched
+    Create,      // a new file, named once it is complete
+    WriteAsItIs, // written where it is: it has no old content to keep
+    Replace,     // a new file, as the old one was, takes its place
+    Rewrite,     // the file itself written again, once a copy of it is on disk
+};
+
+// What stands under the name, once symbolic links are followed.
+enum class Kind {
+    Nothing,
+    Unknown, // what cannot be looked at
+    Folder,
+    Special, // a device, a pipe, a socket
+    File,
+};
+
+struct Found {
+    Kind kind = Kind::Nothing;
+    bool writable = false; // a file opened for writing
+    nlink_t names = 0;
+};
+
+// The save's one decision. A file that a new file cannot be (Replace)
+// is rewritten in place; what a file system cannot hold (a mode, an
+// owner, attributes, hard links: FileSystemLimits.h) is no reason to.
+//
+//   under the name                          the save
+//   nothing                                 Create
+//   a folder, or what cannot be looked at   Refuse
+//   a device, a pipe, a socket              WriteAsItIs
+//   a file that cannot be opened to write   Refuse
+//   a file with a second hard link          Rewrite, so that every name has the list
+//   a file with one name                    Replace; Rewrite where the new file
+//                                           cannot be made, be given the file's owner,
+//                                           group or attributes, or take its name
+Way WayFor(const Found &found) {
+    switch (found.kind) {
+    case Kind::Nothing:
+        return Way::Create;
+    case Kind::Unknown:
+    case Kind::Folder:
+        return Way::Refuse;
+    case Kind::Special:
+        return Way::WriteAsItIs;
+    case Kind::File:
+        break;
     }
-    return true;
+    if (!found.writable)
+        return Way::Refuse;
+    return found.names > 1 ? Way::Rewrite : Way::Replace;
 }
+
+Kind KindOf(const std::string &path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? Kind::Nothing : Kind::Unknown;
+    if (S_ISDIR(status.st_mode))
+        return Kind::Folder;
+    return S_ISREG(status.st_mode) ? Kind::File : Kind::Special;
+}
+
+// The file under the name, opened for writing where it is a file. Its own
+// permission decides, as when it is opened to be rewritten: one the user
+// may write but not read is opened for writing alone.
+struct Target {
+    explicit Target(const std::string &path) {
+        found.kind = KindOf(path);
+        if (found.kind != Kind::File)
+            return;
+        Descriptor readWrite(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        readable = readWrite.get() >= 0 || errno != EACCES;
+        file.Swap(readWrite);
+        if (!readable) {
+            Descriptor writeOnly(
+                ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            file.Swap(writeOnly);
+        }
+        // Checked on what was opened, so that nothing can be swapped in between.
+        found.writable = file.get() >= 0 && ::fstat(file.get(), &was) == 0 && S_ISREG(was.st_mode);
+        found.names = was.st_nlink;
+    }
+
+    Found found;
+    Descriptor file{-1};
+    bool readable = false;
+    struct stat was {};
+};
 
 // A new file in place of the old one, as the old one was; false when it
-// could not be that file, so that the old one is to be rewritten instead.
-bool Replace(const std::string &path, int old, const struct stat &was, std::string_view bytes) {
+// cannot be that file, so that the old one is to be rewritten instead.
+bool Replace(const std::string &path, const Target &old, std::string_view bytes) {
     const std::string folder = FolderOf(path);
-    NewFile file(folder, was.st_mode & 0777);
+    NewFile file(folder, NameOf(path), Unfinished::NewContent, old.was.st_mode & 0777);
     if (!file.IsOpen())
         return false;
     if (!WriteAll(file.Get(), bytes, 0, SaveStep::NewFilePiece))
         throw EWriteError();
     // The owner first: a change of owner takes the set-id bits away.
-    if (::fchown(file.Get(), was.st_uid, was.st_gid) != 0 ||
-        ::fchmod(file.Get(), was.st_mode & 07777) != 0 || !CopyAttributes(old, file.Get()))
+    if (!GiveOwner(file.Get(), old.was.st_uid, old.was.st_gid) ||
+        !GiveMode(file.Get(), old.was.st_mode & 07777) ||
+        !GiveAttributesOf(old.file.get(), file.Get()))
         return false;
     if (::fsync(file.Get()) != 0)
         throw EWriteError();
@@ -100,17 +165,18 @@ bool Replace(const std::string &path, int old, const struct stat &was, std::stri
 // The file itself emptied and written again. A copy of what it held is on
 // disk first, so that the old content survives a crash part-way, and it is
 // put back if writing fails. Without a copy the file is not touched.
-void Rewrite(int file, bool readable, const struct stat &was, const std::string &path,
-             std::string_view bytes, const AnsiString &fileName) {
+void Rewrite(const std::string &path, const Target &old, std::string_view bytes,
+             const AnsiString &fileName) {
+    const int file = old.file.get();
     std::optional<BackupCopy> copy;
-    if (was.st_size > 0) {
-        if (readable)
-            copy.emplace(file, was, path);
+    if (old.was.st_size > 0) {
+        if (old.readable)
+            copy.emplace(file, old.was, path);
         if (!copy || !copy->IsMade())
             throw EFCreateError::ForFile(fileName);
     }
     if (WriteAll(file, bytes, 0, SaveStep::RewritePiece) &&
-        ::ftruncate(file, static_cast<off_t>(bytes.size())) == 0) {
+        CutTo(file, static_cast<off_t>(bytes.size()))) {
         PassSaveStep(SaveStep::Truncated);
         if (::fsync(file) == 0) {
             PassSaveStep(SaveStep::RewriteOnDisk);
@@ -127,7 +193,7 @@ void Rewrite(int file, bool readable, const struct stat &was, const std::string 
 
 void Create(const std::string &path, std::string_view bytes, const AnsiString &fileName) {
     const std::string folder = FolderOf(path);
-    NewFile file(folder, NewFileMode());
+    NewFile file(folder, NameOf(path), Unfinished::NewContent, NewFileMode());
     if (!file.IsOpen())
         throw EFCreateError::ForFile(fileName);
     if (!WriteAll(file.Get(), bytes, 0, SaveStep::NewFilePiece) || ::fsync(file.Get()) != 0)
@@ -139,9 +205,8 @@ void Create(const std::string &path, std::string_view bytes, const AnsiString &f
     SyncFolder(folder);
 }
 
-// A device or pipe cannot be replaced, and has no old content to keep.
 // It is never waited on: a pipe with no reader cannot be opened.
-void WriteToDevice(const std::string &path, std::string_view bytes, const AnsiString &fileName) {
+void WriteAsItIs(const std::string &path, std::string_view bytes, const AnsiString &fileName) {
     Descriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
         throw EFCreateError::ForFile(fileName);
@@ -151,32 +216,24 @@ void WriteToDevice(const std::string &path, std::string_view bytes, const AnsiSt
 
 void Save(const AnsiString &fileName, std::string_view bytes) {
     const std::string path = FollowLinks(NativeFileName(fileName));
-    struct stat was {};
-    if (::stat(path.c_str(), &was) != 0) {
-        if (errno != ENOENT)
-            throw EFCreateError::ForFile(fileName);
+    const Target target(path);
+    const Way way = WayFor(target.found);
+    if (way == Way::Create || way == Way::Replace || way == Way::Rewrite)
         NewFile::RemoveLeftovers(FolderOf(path));
+    switch (way) {
+    case Way::Refuse:
+        throw EFCreateError::ForFile(fileName);
+    case Way::Create:
         return Create(path, bytes, fileName);
+    case Way::WriteAsItIs:
+        return WriteAsItIs(path, bytes, fileName);
+    case Way::Replace:
+        if (Replace(path, target, bytes))
+            return;
+        [[fallthrough]];
+    case Way::Rewrite:
+        return Rewrite(path, target, bytes, fileName);
     }
-    if (S_ISDIR(was.st_mode))
-        throw EFCreateError::ForFile(fileName);
-    if (!S_ISREG(was.st_mode))
-        return WriteToDevice(path, bytes, fileName);
-    // Once for the file's folder, whichever way the save then goes.
-    NewFile::RemoveLeftovers(FolderOf(path));
-    // The file's own permission decides, as when it is opened to be rewritten.
-    bool readable = true;
-    Descriptor old(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (old.get() < 0 && errno == EACCES) {
-        readable = false;
-        Descriptor writeOnly(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        old.Swap(writeOnly);
-    }
-    if (old.get() < 0 || ::fstat(old.get(), &was) != 0 || !S_ISREG(was.st_mode))
-        throw EFCreateError::ForFile(fileName);
-    if (was.st_nlink == 1 && Replace(path, old.get(), was, bytes))
-        return;
-    Rewrite(old.get(), readable, was, path, bytes, fileName);
 }
 
 } // namespace

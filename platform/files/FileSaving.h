@@ -9,7 +9,8 @@
 // Replaces a file's content as trusted editors do: a failure never loses
 // the old content, and the file stays what it was.
 // - Normally a complete new file takes the old one's place, with its mode,
-//   owner, group, ACLs and extended attributes.
+//   owner, group, ACLs and extended attributes, as far as the file system
+//   holds them (FileSystemLimits.h).
 // - Where a new file could not be that file (it has more names than one,
 //   its owner, group or attributes cannot be given to a new file) or cannot
 //   be made or renamed beside it (a read-only or sticky folder, a bind
@@ -20,6 +21,7 @@
 //   it was.
 // - Symbolic links are followed; a link to nothing creates its target.
 // - A device or pipe is written as it is.
+// FileSaving.cpp decides which of these a save does, in one table.
 // EFCreateError when the file cannot be made or opened for writing,
 // EWriteError when writing fails part-way.
 void WriteWholeFile(const AnsiString &fileName, std::string_view bytes);

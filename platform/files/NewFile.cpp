@@ -2,6 +2,8 @@
 
 #include "platform/files/NewFile.h"
 
+#include "platform/files/FileSystemLimits.h"
+
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
@@ -14,35 +16,37 @@
 
 namespace {
 
-constexpr std::string_view kPrefix = ".korvatin-";
-constexpr size_t kRandomLetters = 6;
-
-bool IsOurName(std::string_view name) {
-    return name.size() == kPrefix.size() + kRandomLetters && name.starts_with(kPrefix);
+// An unnamed file is linked in through /proc, which needs no privilege.
+std::string ThroughProc(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
-std::string RandomName() {
+std::string ChanceLetters() {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char random[kRandomLetters] = {};
+    unsigned char random[kChanceLetters] = {};
     if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
-        for (size_t i = 0; i < kRandomLetters; ++i)
+        for (size_t i = 0; i < kChanceLetters; ++i)
             random[i] = static_cast<unsigned char>(::getpid() + i * 7 + ::time(nullptr));
-    std::string name(kPrefix);
+    std::string letters;
     for (unsigned char r : random)
-        name += kLetters[r % (sizeof kLetters - 1)];
-    return name;
+        letters += kLetters[r % (sizeof kLetters - 1)];
+    return letters;
 }
 
 std::string InFolder(const std::string &folder, std::string_view name) {
     return folder + "/" + std::string(name);
 }
 
+// Tries of a free name before the folder is given up.
+constexpr int kNameTries = 100;
+
 } // namespace
 
-NewFile::NewFile(const std::string &folder, mode_t mode)
+NewFile::NewFile(const std::string &folder, const std::string &name, Unfinished what, mode_t mode)
     : folder_(folder.empty() ? "." : folder),
-      file_(::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode)) {
+      file_(::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode)), becomes_(name),
+      what_(what) {
     if (IsOpen()) {
         ::flock(file_.get(), LOCK_EX);
         return;
@@ -56,16 +60,21 @@ NewFile::~NewFile() {
         ::unlink(name_.c_str());
 }
 
+std::string NewFile::FreshName() const {
+    return InFolder(folder_, UnfinishedName(becomes_, what_, ChanceLetters()));
+}
+
+// Private while it is written; the mode asked for once it can be locked.
 bool NewFile::OpenNamed(mode_t mode) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = InFolder(folder_, RandomName());
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        const std::string name = FreshName();
         const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
             return false;
         Descriptor opened(fd);
-        if (::flock(fd, LOCK_EX) != 0 || ::fchmod(fd, mode) != 0) {
+        if (::flock(fd, LOCK_EX) != 0 || !GiveMode(fd, mode)) {
             ::unlink(name.c_str());
             return false;
         }
@@ -76,12 +85,11 @@ bool NewFile::OpenNamed(mode_t mode) {
     return false;
 }
 
-// An unnamed file is linked in through /proc, which needs no privilege.
 bool NewFile::GiveTemporaryName() {
-    const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = InFolder(folder_, RandomName());
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        const std::string name = FreshName();
+        if (::linkat(AT_FDCWD, ThroughProc(file_.get()).c_str(), AT_FDCWD, name.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0) {
             name_ = name;
             return true;
         }
@@ -104,13 +112,11 @@ bool NewFile::LinkAs(const std::string &path) {
     if (!IsOpen())
         return false;
     if (name_.empty()) {
-        const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        if (::linkat(AT_FDCWD, ThroughProc(file_.get()).c_str(), AT_FDCWD, path.c_str(),
+                     AT_SYMLINK_FOLLOW) != 0)
             return false;
-    } else {
-        if (::link(name_.c_str(), path.c_str()) != 0)
-            return false;
-        ::unlink(name_.c_str());
+    } else if (!NameIfFree(name_, path)) {
+        return false;
     }
     name_ = path;
     placed_ = true;
@@ -125,7 +131,7 @@ void NewFile::RemoveLeftovers(const std::string &folder) {
     if (!listing)
         return;
     while (const dirent *entry = ::readdir(listing)) {
-        if (!IsOurName(entry->d_name))
+        if (!IsUnfinishedName(entry->d_name))
             continue;
         const std::string name = InFolder(where, entry->d_name);
         Descriptor file(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));

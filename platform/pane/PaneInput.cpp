@@ -65,7 +65,85 @@ std::string CrLfBreaks(std::string_view text) {
     return result;
 }
 
+struct BreakBytes {
+    size_t crs = 0;
+    size_t lfs = 0;
+    size_t crLfs = 0; // CRs with a LF right after them
+};
+
+// The CRs, the LFs and the pairs of them in a text. Where the machine can,
+// thirty-two bytes are looked at together, as two sixteens, each byte
+// beside the next for the pairs, and counted in a byte of each of sixteen
+// lanes, which are added up before they could pass 255.
+BreakBytes CountBreakBytes(std::string_view text) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    const size_t size = text.size();
+    BreakBytes count;
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    const auto sum = [zero](__m128i lanes) {
+        const __m128i halves = _mm_sad_epu8(lanes, zero);
+        return static_cast<size_t>(_mm_cvtsi128_si32(halves)) +
+               static_cast<size_t>(_mm_extract_epi16(halves, 4));
+    };
+    const auto load = [bytes](size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
+    };
+    // The last byte of each 32 is compared with the one after it.
+    while (i + 33 <= size) {
+        __m128i crs = zero;
+        __m128i lfs = zero;
+        __m128i crLfs = zero;
+        for (int round = 0; round < 127 && i + 33 <= size; ++round, i += 32) {
+            const __m128i first = load(i);
+            const __m128i second = load(i + 16);
+            const __m128i firstCr = _mm_cmpeq_epi8(first, cr);
+            const __m128i secondCr = _mm_cmpeq_epi8(second, cr);
+            crs = _mm_sub_epi8(crs, _mm_add_epi8(firstCr, secondCr));
+            lfs = _mm_sub_epi8(lfs,
+                               _mm_add_epi8(_mm_cmpeq_epi8(first, lf), _mm_cmpeq_epi8(second, lf)));
+            crLfs = _mm_sub_epi8(
+                crLfs, _mm_add_epi8(_mm_and_si128(firstCr, _mm_cmpeq_epi8(load(i + 1), lf)),
+                                    _mm_and_si128(secondCr, _mm_cmpeq_epi8(load(i + 17), lf))));
+        }
+        count.crs += sum(crs);
+        count.lfs += sum(lfs);
+        count.crLfs += sum(crLfs);
+    }
+#endif
+    for (; i < size; ++i) {
+        if (bytes[i] == '\n') {
+            ++count.lfs;
+        } else if (bytes[i] == '\r') {
+            ++count.crs;
+            if (i + 1 < size && bytes[i + 1] == '\n')
+                ++count.crLfs;
+        }
+    }
+    return count;
+}
+
 } // namespace
+
+// As PaneInput::Next takes the part: a CR that ends it already counts as
+// CR LF, so a LF that starts the next adds nothing.
+void PaneInputSize::Next(std::string_view part) {
+    if (ended_ || part.empty())
+        return;
+    const size_t nul = Find(part, '\0', 0);
+    ended_ = nul < part.size();
+    part = part.substr(0, nul);
+    if (afterCr_ && part.starts_with('\n'))
+        part.remove_prefix(1);
+    afterCr_ = part.ends_with('\r');
+    const BreakBytes count = CountBreakBytes(part);
+    const size_t lone = count.crs + count.lfs - 2 * count.crLfs;
+    bytes_ += part.size() + lone;
+    lineBreaks_ += count.crLfs + lone;
+}
 
 std::string_view PaneInput::Next(std::string_view part, std::string &copy) {
     if (ended_ || part.empty())

@@ -26,6 +26,24 @@ class PaneInput {
     bool ended_ = false;
 };
 
+// How much of a text given in parts the rule above keeps, measured without
+// keeping it: its bytes and its line breaks, so that a text can be found
+// too big for a pane before any of it is held. Every lone CR or LF adds a
+// byte, as it becomes CR LF.
+class PaneInputSize {
+  public:
+    void Next(std::string_view part);
+    bool Ended() const { return ended_; }
+    size_t Bytes() const { return bytes_; }
+    size_t LineBreaks() const { return lineBreaks_; }
+
+  private:
+    size_t bytes_ = 0;
+    size_t lineBreaks_ = 0;
+    bool afterCr_ = false;
+    bool ended_ = false;
+};
+
 // Whether a part goes in as it is because it is short and holds no byte
 // below 14, where CR, LF and NUL all are: what most pieces a program
 // appends are. Eight bytes are looked at together: a byte below 14 is one

@@ -2,6 +2,7 @@
 
 #include "platform/qt/ScreenDialogs.h"
 
+#include "platform/files/FileNames.h"
 #include "platform/qt/ChosenFileName.h"
 #include "platform/qt/ScreenText.h"
 #include "platform/qt/Wayland.h"
@@ -11,8 +12,14 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
+#include <sys/stat.h>
 
 namespace {
+
+bool IsFolder(const AnsiString &name) {
+    struct stat status {};
+    return ::stat(NativeFileName(name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
 
 // "Description|*.ext|..." as Qt's name filters, "Description (*.ext)".
 QStringList NameFilters(const AnsiString &filter) {
@@ -105,13 +112,26 @@ class DialogsOnScreen : public DialogHost {
     // chosen in either dialog, where the system's dialogs, which move the
     // working folder there, would start; before any choice, in the working
     // folder itself.
+    //
+    // Qt cannot show a folder whose name is not UTF-8, and would start in
+    // the working folder instead, where the proposed name is another file.
+    // So the dialog starts in the nearest folder above it that it shows,
+    // with the way down from there in front of the name, and accepting the
+    // proposal still reaches the file in that folder.
     void Propose(QFileDialog &dialog, const QFileInfo &name) const {
-        if (name.isAbsolute())
-            dialog.setDirectory(name.absolutePath());
-        else if (!lastFolder_.isEmpty())
-            dialog.setDirectory(lastFolder_);
-        if (!name.filePath().isEmpty())
-            dialog.selectFile(name.fileName());
+        QString folder = name.isAbsolute() ? name.absolutePath() : lastFolder_;
+        QString proposed = name.filePath().isEmpty() ? QString() : name.fileName();
+        if (!folder.isEmpty() && !QFileInfo(folder).isDir() && IsFolder(ChosenFileName(folder))) {
+            QString way;
+            for (; !QFileInfo(folder).isDir(); folder = QFileInfo(folder).path())
+                way = QFileInfo(folder).fileName() + QLatin1Char('/') + way;
+            if (!proposed.isEmpty())
+                proposed = way + proposed;
+        }
+        if (!folder.isEmpty())
+            dialog.setDirectory(folder);
+        if (!proposed.isEmpty())
+            dialog.selectFile(proposed);
     }
 
     QString lastFolder_;

@@ -33,6 +33,13 @@ TEST_P(Input, BreaksBecomeCrLfAndANulEndsTheTextWholeOrInParts) {
         taken += input.Next(std::string_view(c.given).substr(cut), second);
         EXPECT_EQ(taken, c.taken) << "cut at " << cut;
         EXPECT_EQ(input.Ended(), c.ended) << "cut at " << cut;
+        // Measured without being kept, in the same parts.
+        PaneInputSize size;
+        size.Next(std::string_view(c.given).substr(0, cut));
+        size.Next(std::string_view(c.given).substr(cut));
+        EXPECT_EQ(size.Bytes(), c.taken.size()) << "cut at " << cut;
+        EXPECT_EQ(size.LineBreaks(), PaneModel::Breaks(c.taken)) << "cut at " << cut;
+        EXPECT_EQ(size.Ended(), c.ended) << "cut at " << cut;
     }
     EXPECT_EQ(LineFeedsIn(c.taken),
               static_cast<size_t>(std::count(c.taken.begin(), c.taken.end(), '\n')));
@@ -68,6 +75,37 @@ TEST(Input, LongTextsFollowThePlainRule) {
         if (!text.empty() && PaneModel::Normal(text) == text) {
             EXPECT_EQ(taken.data(), text.data()) << "copied";
         }
+    }
+}
+
+// The measure of long texts, which looks at thirty-two bytes at a time and
+// adds its counts up every 4,064, in parts of every size from none up:
+// a CR LF, or a CR and the next byte, is often split between two parts,
+// or between two of the thirty-twos.
+TEST(Input, MeasureOfATextInPartsIsWhatTheRuleKeeps) {
+    std::mt19937 random(1251);
+    const char alphabet[] = {'a', '\r', '\n', '\r', '\n', 'b', '\xFF', '\0'};
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const size_t length = random() % (round % 4 == 0 ? 20000 : 600);
+        // Mostly breaks at first, then a NUL now and then, then as long
+        // runs of one kind as the counts can take between two sums.
+        const unsigned kinds = round % 3 == 0 ? 8 : 7;
+        for (size_t i = 0; i < length; ++i)
+            text += alphabet[random() % kinds];
+        if (round % 5 == 0)
+            text = std::string(length, alphabet[1 + round % 4]);
+        PaneInputSize size;
+        for (size_t at = 0; at < text.size();) {
+            const size_t part =
+                std::min<size_t>(random() % (round % 2 == 0 ? 30000 : 70), text.size() - at);
+            size.Next(std::string_view(text).substr(at, part));
+            at += part;
+        }
+        const std::string taken = PaneModel::Normal(text);
+        ASSERT_EQ(size.Bytes(), taken.size()) << round;
+        ASSERT_EQ(size.LineBreaks(), PaneModel::Breaks(taken)) << round;
+        ASSERT_EQ(size.Ended(), text.find('\0') != std::string::npos) << round;
     }
 }
 

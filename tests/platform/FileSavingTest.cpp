@@ -4,10 +4,11 @@
 // what it held. The cases about owners and permissions run as another user
 // in a child process, so that they run as root (in CI) too.
 #include "platform/files/FileSaving.h"
+#include "KilledSave.h"
 #include "OtherUser.h"
 #include "TempFolder.h"
 #include "platform/Exceptions.h"
-#include "platform/files/CopyNames.h"
+#include "platform/files/SaveNames.h"
 #include "platform/files/SaveSteps.h"
 
 #include <algorithm>
@@ -37,19 +38,21 @@ std::string Attribute(const std::string &path, const char *name) {
     return size < 0 ? "<none>" : std::string(value, static_cast<size_t>(size));
 }
 
-// The message of the failure, or "" when the save went through.
-std::string Save(const std::string &path, const std::string &bytes) {
-    try {
-        WriteWholeFile(AnsiString(path), bytes);
-        return "";
-    } catch (const Exception &e) {
-        return e.Message.Bytes();
-    }
-}
-
 void Own(const std::string &path, uid_t user, gid_t group, mode_t mode) {
     ASSERT_EQ(::chown(path.c_str(), user, group), 0) << path;
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+// What a file holds, read even where a case lets its owner only write it:
+// without root, the saver is this process, and such a file is its own.
+std::string HeldBy(const std::string &path) {
+    struct stat status {};
+    if (::geteuid() == 0 || ::stat(path.c_str(), &status) != 0 || (status.st_mode & S_IRUSR))
+        return TempFolder::Read(path);
+    EXPECT_EQ(::chmod(path.c_str(), status.st_mode | S_IRUSR), 0) << path;
+    const std::string held = TempFolder::Read(path);
+    EXPECT_EQ(::chmod(path.c_str(), status.st_mode & 07777), 0) << path;
+    return held;
 }
 
 // The names in a folder that a save may not have made yet.
@@ -65,8 +68,9 @@ class StateFolder {
   public:
     StateFolder(const TempFolder &base, bool forTheSaver) : path_(base.Path("state")) {
         ::mkdir(path_.c_str(), 0700);
-        if (forTheSaver)
-            ::chown(path_.c_str(), kSaverUser, kSaverGroup);
+        if (forTheSaver) {
+            EXPECT_EQ(::chown(path_.c_str(), kSaverUser, kSaverGroup), 0);
+        }
         ::setenv("XDG_STATE_HOME", path_.c_str(), 1);
     }
     ~StateFolder() { ::unsetenv("XDG_STATE_HOME"); }
@@ -131,7 +135,7 @@ const SaveCase kCases[] = {
     {"a file with a second hard link", false,
      [](const TempFolder &, const std::string &folder) {
          const std::string path = WriteOld(In(folder, "list.txt"));
-         ::link(path.c_str(), In(folder, "other name.txt").c_str());
+         EXPECT_EQ(::link(path.c_str(), In(folder, "other name.txt").c_str()), 0);
          return path;
      },
      "", Way::InPlace,
@@ -154,10 +158,20 @@ const SaveCase kCases[] = {
          // The ACL's mask shows as the group bits.
          EXPECT_EQ(StatOf(target).st_mode & 07777, 0660u);
      }},
-    {"a writable file in a folder the saver cannot write", false,
-     [](const TempFolder &, const std::string &folder) {
+    {"a writable file in a folder the saver cannot write, where a killed save left an unfinished "
+     "copy in the state folder",
+     false,
+     [](const TempFolder &base, const std::string &folder) {
          const std::string path = WriteOld(In(folder, "list.txt"));
          ::chmod(folder.c_str(), 0555);
+         const std::string copies = base.Path("state/korvatin");
+         ::mkdir(copies.c_str(), 0700);
+         const std::string left = TempFolder::WriteAt(
+             In(copies, UnfinishedName(NameInStateFolder(path), Unfinished::Copy, "Ab3dE9")), kOld);
+         if (CanBecomeOtherUsers()) {
+             EXPECT_EQ(::lchown(copies.c_str(), kSaverUser, kSaverGroup), 0);
+             EXPECT_EQ(::lchown(left.c_str(), kSaverUser, kSaverGroup), 0);
+         }
          return path;
      },
      "", Way::InPlace,
@@ -184,13 +198,62 @@ const SaveCase kCases[] = {
     {"a symbolic link to a file that does not exist yet", false,
      [](const TempFolder &, const std::string &folder) {
          const std::string link = In(folder, "list.txt");
-         ::symlink("made.txt", link.c_str());
+         EXPECT_EQ(::symlink("made.txt", link.c_str()), 0);
          return link;
      },
      "", Way::Replaced,
      [](const std::string &folder, const std::string &target) {
          EXPECT_TRUE(S_ISLNK(StatOf(target).st_mode));
          EXPECT_EQ(TempFolder::Read(In(folder, "made.txt")), kNew);
+     }},
+    {"a chain of symbolic links through other folders, relative and absolute", false,
+     [](const TempFolder &, const std::string &folder) {
+         ::mkdir(In(folder, "sub").c_str(), 0755);
+         WriteOld(In(folder, "real.txt"));
+         EXPECT_EQ(::symlink("../real.txt", In(folder, "sub/second").c_str()), 0);
+         EXPECT_EQ(::symlink(In(folder, "sub/second").c_str(), In(folder, "sub/first").c_str()), 0);
+         EXPECT_EQ(::symlink("sub/first", In(folder, "list.txt").c_str()), 0);
+         return In(folder, "list.txt");
+     },
+     "", Way::Replaced,
+     [](const std::string &folder, const std::string &target) {
+         EXPECT_TRUE(S_ISLNK(StatOf(target).st_mode));
+         EXPECT_TRUE(S_ISLNK(StatOf(In(folder, "sub/first")).st_mode));
+         EXPECT_TRUE(S_ISLNK(StatOf(In(folder, "sub/second")).st_mode));
+         EXPECT_EQ(TempFolder::Read(In(folder, "real.txt")), kNew);
+     }},
+    {"symbolic links in a loop",
+     false,
+     [](const TempFolder &, const std::string &folder) {
+         EXPECT_EQ(::symlink("other.txt", In(folder, "list.txt").c_str()), 0);
+         EXPECT_EQ(::symlink("list.txt", In(folder, "other.txt").c_str()), 0);
+         return In(folder, "list.txt");
+     },
+     "Cannot create file ",
+     Way::InPlace,
+     {}},
+    {"a file the saver may write but not read, with one name", false,
+     [](const TempFolder &, const std::string &folder) {
+         const std::string path = WriteOld(In(folder, "list.txt"));
+         ::chmod(path.c_str(), 0200);
+         return path;
+     },
+     "", Way::Replaced,
+     [](const std::string &, const std::string &target) {
+         EXPECT_EQ(StatOf(target).st_mode & 07777, 0200u);
+         ::chmod(target.c_str(), 0600);
+     }},
+    {"a file without an ACL in a folder whose default ACL new files get", false,
+     [](const TempFolder &, const std::string &folder) {
+         const std::string path = WriteOld(In(folder, "list.txt"));
+         ::chmod(path.c_str(), 0644);
+         EXPECT_EQ(std::system(("setfacl -d -m u:61002:rwx '" + folder + "'").c_str()), 0);
+         return path;
+     },
+     "", Way::Replaced,
+     [](const std::string &, const std::string &target) {
+         EXPECT_EQ(Attribute(target, "system.posix_acl_access"), "<none>");
+         EXPECT_EQ(StatOf(target).st_mode & 07777, 0644u);
      }},
     {"leftovers of saves that were killed, and one still running", false,
      [](const TempFolder &, const std::string &folder) {
@@ -209,7 +272,7 @@ const SaveCase kCases[] = {
     {"a second hard link, beside a file that has the copy's name", false,
      [](const TempFolder &, const std::string &folder) {
          const std::string path = WriteOld(In(folder, "list.txt"));
-         ::link(path.c_str(), In(folder, "other name.txt").c_str());
+         EXPECT_EQ(::link(path.c_str(), In(folder, "other name.txt").c_str()), 0);
          TempFolder::WriteAt(In(folder, "list.txt.korvatin-backup"), "not ours");
          return path;
      },
@@ -220,7 +283,7 @@ const SaveCase kCases[] = {
     {"a file the saver may write but not read, so that no copy can be kept", false,
      [](const TempFolder &, const std::string &folder) {
          const std::string path = WriteOld(In(folder, "list.txt"));
-         ::link(path.c_str(), In(folder, "other name.txt").c_str());
+         EXPECT_EQ(::link(path.c_str(), In(folder, "other name.txt").c_str()), 0);
          ::chmod(path.c_str(), 0200);
          return path;
      },
@@ -255,13 +318,16 @@ TEST(SaveOverAFile, KeepsWhatTheFileIs) {
         if (asOtherUser)
             Own(folder, kSaverUser, kSaverGroup, 0755);
         const std::string target = row.prepare(base, folder);
-        if (asOtherUser && !row.needsOtherUsers)
+        if (asOtherUser && !row.needsOtherUsers) {
             for (const auto &entry : std::filesystem::directory_iterator(folder))
-                ::lchown(entry.path().c_str(), kSaverUser, kSaverGroup);
+                EXPECT_EQ(::lchown(entry.path().c_str(), kSaverUser, kSaverGroup), 0);
+        }
         const ino_t before = StatOf(target).st_ino;
+        const std::string heldBefore = HeldBy(target);
         const std::vector<std::string> namesBefore = TempFolder::NamesIn(folder);
-        const std::string message =
-            asOtherUser ? RunAsSaver([&] { return Save(target, kNew); }) : Save(target, kNew);
+        const std::string message = asOtherUser
+                                        ? RunAsSaver([&] { return SaveMessage(target, kNew); })
+                                        : SaveMessage(target, kNew);
         // First, as it may give the saver's file back to the test.
         if (row.check)
             row.check(folder, target);
@@ -270,7 +336,7 @@ TEST(SaveOverAFile, KeepsWhatTheFileIs) {
             EXPECT_EQ(TempFolder::Read(target), kNew);
         } else {
             EXPECT_EQ(message, row.message + target);
-            EXPECT_EQ(TempFolder::Read(target), kOld);
+            EXPECT_EQ(TempFolder::Read(target), heldBefore);
         }
         if (row.way == Way::InPlace) {
             EXPECT_EQ(StatOf(target).st_ino, before);
@@ -356,14 +422,15 @@ TEST(SaveOverAFile, FullOrShortFileSystemKeepsTheOldContent) {
         if (!small.Mounted() || !smallState.Mounted())
             GTEST_SKIP() << "mounting a small file system needs root";
         const std::string path = WriteOld(folder + "/list.txt");
-        if (row.secondLink)
-            ::link(path.c_str(), (folder + "/other name.txt").c_str());
+        if (row.secondLink) {
+            EXPECT_EQ(::link(path.c_str(), (folder + "/other name.txt").c_str()), 0);
+        }
         Fill(folder, row.fill);
         if (row.stateFull)
             Fill(state.Korvatins(), 4096);
         const std::vector<std::string> names = TempFolder::NamesIn(folder);
         const std::vector<std::string> stateNames = TempFolder::NamesIn(state.Korvatins());
-        const std::string message = Save(path, row.bytes);
+        const std::string message = SaveMessage(path, row.bytes);
         EXPECT_EQ(message, row.message.starts_with("Cannot") ? row.message + path : row.message);
         EXPECT_EQ(TempFolder::Read(path), row.message.empty() ? row.bytes : kOld);
         EXPECT_EQ(StatOf(path).st_size, static_cast<off_t>(TempFolder::Read(path).size()));
@@ -372,13 +439,36 @@ TEST(SaveOverAFile, FullOrShortFileSystemKeepsTheOldContent) {
     }
 }
 
+std::string shrinking; // the list that another program cuts while it is copied
+
+void CutWhenCopied(SaveStep step) {
+    if (step == SaveStep::CopyOpened && ::truncate(shrinking.c_str(), 4) != 0)
+        ADD_FAILURE() << "the list could not be cut";
+}
+
+// A list that another program cuts while its copy is made has no whole
+// copy, so it is not rewritten.
+TEST(SaveOverAFile, ListCutWhileCopiedIsLeftAlone) {
+    TempFolder folder;
+    const StateFolder state(folder, false);
+    shrinking = folder.Write("list.txt", kOld);
+    ASSERT_EQ(::link(shrinking.c_str(), folder.Path("other name.txt").c_str()), 0);
+    WatchSaveSteps(&CutWhenCopied);
+    const std::string message = SaveMessage(shrinking, kNew);
+    WatchSaveSteps(nullptr);
+    EXPECT_EQ(message, "Cannot create file " + shrinking);
+    EXPECT_EQ(TempFolder::Read(shrinking), kOld.substr(0, 4));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"list.txt", "other name.txt", "state"}));
+    EXPECT_EQ(state.Copies(), std::vector<std::string>{});
+}
+
 TEST(SaveOverAFile, BindMountedFileIsRewrittenInPlace) {
     TempFolder folder;
     const std::string elsewhere = folder.Write("elsewhere.txt", kOld);
     const std::string path = folder.Write("list.txt", "");
     if (::mount(elsewhere.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
         GTEST_SKIP() << "a bind mount needs root";
-    EXPECT_EQ(Save(path, kNew), "");
+    EXPECT_EQ(SaveMessage(path, kNew), "");
     EXPECT_EQ(TempFolder::Read(path), kNew);
     ::umount2(path.c_str(), MNT_DETACH);
     EXPECT_EQ(TempFolder::Read(elsewhere), kNew);
@@ -388,58 +478,6 @@ TEST(SaveOverAFile, BindMountedFileIsRewrittenInPlace) {
 // A save killed at each of its steps, as a crash or a power cut would stop
 // it: afterwards the file holds the old list or the new one whole, or else a
 // copy of the old list is left, and nothing else of the save's own is.
-// Lists of a few pieces, so that a kill can fall between two of them; the
-// new one shorter, so that the file is cut too.
-const std::string kOldList = std::string(3u << 20, 'o') + "\r\n";
-const std::string kNewList = std::string((5u << 20) / 2, 'n') + "\r\n";
-
-struct KillPoint {
-    SaveStep step;
-    int time; // the time the save passes it, from 1
-    const char *what;
-};
-
-const KillPoint kKillPoints[] = {
-    {SaveStep::Started, 1, "before anything"},
-    {SaveStep::NewFilePiece, 2, "while the new file is written"},
-    {SaveStep::NewFileOnDisk, 1, "with the new file on disk, still unnamed"},
-    {SaveStep::NewFilePlaced, 1, "with the new file in place"},
-    {SaveStep::CopyOpened, 1, "with the copy opened"},
-    {SaveStep::CopyPiece, 2, "while the copy is written"},
-    {SaveStep::CopyOnDisk, 1, "with the copy on disk"},
-    {SaveStep::RewritePiece, 1, "after the first piece of the list"},
-    {SaveStep::RewritePiece, 2, "with the whole list written, before the cut"},
-    {SaveStep::Truncated, 1, "with the file cut, before its sync"},
-    {SaveStep::RewriteOnDisk, 1, "with the file on disk, the copy not yet removed"},
-    {SaveStep::CopyRemoved, 1, "with the copy removed"},
-    {SaveStep::Finished, 1, "at the end"},
-};
-
-KillPoint killAt{};
-int passed = 0;
-
-void KillAtThePoint(SaveStep step) {
-    if (step == killAt.step && ++passed == killAt.time)
-        ::raise(SIGKILL);
-}
-
-// Saves in a child process, as the saver where this process is root;
-// true when the save was killed at the point.
-bool SaveKilledAt(const std::string &path, KillPoint point) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (CanBecomeOtherUsers() && !BecomeSaver())
-            ::_exit(2);
-        killAt = point;
-        WatchSaveSteps(&KillAtThePoint);
-        ::_exit(Save(path, kNewList).empty() ? 0 : 3);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "status " << status;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
 struct KilledSaveWay {
     const char *what;
     bool needsOtherUsers;
@@ -471,7 +509,7 @@ const KilledSaveWay kKilledSaveWays[] = {
     {"rewritten in place: a second hard link", false, false,
      [](const std::string &folder) {
          const std::string path = TempFolder::WriteAt(In(folder, "list.txt"), kOldList);
-         ::link(path.c_str(), In(folder, "other name.txt").c_str());
+         EXPECT_EQ(::link(path.c_str(), In(folder, "other name.txt").c_str()), 0);
          return path;
      },
      kRewriting},
@@ -493,10 +531,6 @@ const KilledSaveWay kKilledSaveWays[] = {
      kRewriting},
 };
 
-std::string Holds(const std::string &bytes) {
-    return bytes == kOldList ? "the old list" : bytes == kNewList ? "the new list" : "neither";
-}
-
 TEST(SaveOverAFile, KilledAtAnyStepLeavesAListWhole) {
     const bool asOtherUser = CanBecomeOtherUsers();
     TempFolder base;
@@ -515,17 +549,19 @@ TEST(SaveOverAFile, KilledAtAnyStepLeavesAListWhole) {
             if (asOtherUser)
                 Own(folder, kSaverUser, kSaverGroup, 0755);
             const std::string target = way.prepare(folder);
-            if (asOtherUser && !way.needsOtherUsers)
+            if (asOtherUser && !way.needsOtherUsers) {
                 for (const auto &entry : std::filesystem::directory_iterator(folder))
-                    ::lchown(entry.path().c_str(), kSaverUser, kSaverGroup);
+                    EXPECT_EQ(::lchown(entry.path().c_str(), kSaverUser, kSaverGroup), 0);
+            }
             const std::vector<std::string> namesBefore = TempFolder::NamesIn(folder);
 
             const bool killed = SaveKilledAt(target, point);
             EXPECT_EQ(killed, std::ranges::count(way.passes, point.step) > 0);
             // Where the copy of the old list may be, and its one name there.
             const std::string copyFolder = way.copyInStateFolder ? state.Korvatins() : folder;
-            const std::string copyName =
-                way.copyInStateFolder ? CopyNameForPath(target, 1) : "list.txt.korvatin-backup";
+            const std::string copyName = way.copyInStateFolder
+                                             ? CopyName(NameInStateFolder(target), 1)
+                                             : "list.txt.korvatin-backup";
             std::vector<std::string> left = NamesIfAny(copyFolder);
             const bool copyLeft = std::ranges::count(left, copyName) > 0;
             const std::string holds = Holds(TempFolder::Read(target));
@@ -541,9 +577,9 @@ TEST(SaveOverAFile, KilledAtAnyStepLeavesAListWhole) {
             EXPECT_EQ(left, way.copyInStateFolder ? std::vector<std::string>{} : namesBefore);
 
             // The next save goes through, and leaves no more than the killed one did.
-            const std::string message = asOtherUser
-                                            ? RunAsSaver([&] { return Save(target, kNewList); })
-                                            : Save(target, kNewList);
+            const std::string message =
+                asOtherUser ? RunAsSaver([&] { return SaveMessage(target, kNewList); })
+                            : SaveMessage(target, kNewList);
             EXPECT_EQ(message, "");
             EXPECT_EQ(Holds(TempFolder::Read(target)), "the new list");
             std::vector<std::string> after = NamesIfAny(copyFolder);
@@ -552,6 +588,67 @@ TEST(SaveOverAFile, KilledAtAnyStepLeavesAListWhole) {
             ::unlink(In(state.Korvatins(), copyName).c_str());
         }
     }
+}
+
+// The copy of the old list that a rewrite in place keeps is readable by
+// whoever could read the list and by no one else, and a state folder made
+// for it is the user's alone.
+TEST(SaveOverAFile, CopyIsReadableAsTheListWas) {
+    if (!CanBecomeOtherUsers())
+        GTEST_SKIP() << "needs root to make other users' files";
+    TempFolder base;
+    ::chmod(base.Path("").c_str(), 0755);
+    // The saver's home, where the state folder's parents do not exist yet.
+    ::mkdir(base.Path("home").c_str(), 0755);
+    Own(base.Path("home"), kSaverUser, kSaverGroup, 0755);
+    const std::string stateHome = base.Path("home/.local/state");
+    ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+    const struct {
+        const char *what;
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+        bool folderReadOnly;
+        mode_t copyMode;
+        gid_t copyGroup;
+    } rows[] = {
+        {"the saver's list for the group", 0640, kSaverUser, kSaverGroup, false, 0640, kSaverGroup},
+        {"the saver's list for all", 0666, kSaverUser, kSaverGroup, false, 0644, kSaverGroup},
+        {"the saver's private list", 0600, kSaverUser, kSaverGroup, false, 0600, kSaverGroup},
+        {"another user's list for a group of the saver's", 0660, kOtherUser, kSharedGroup, false,
+         0640, kSharedGroup},
+        {"another user's list for a group the saver is not in", 0646, kOtherUser, kOtherUser, false,
+         0604, kSaverGroup},
+        {"in the state folder", 0644, kSaverUser, kSaverGroup, true, 0644, kSaverGroup},
+    };
+    int number = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string folder = base.Path("case" + std::to_string(++number));
+        ::mkdir(folder.c_str(), 0755);
+        Own(folder, kSaverUser, kSaverGroup, 0755);
+        const std::string path = TempFolder::WriteAt(In(folder, "list.txt"), kOldList);
+        EXPECT_EQ(::link(path.c_str(), In(folder, "other name.txt").c_str()), 0);
+        Own(path, row.owner, row.group, row.mode);
+        if (row.folderReadOnly)
+            ::chmod(folder.c_str(), 0555);
+
+        EXPECT_TRUE(SaveKilledAt(path, {SaveStep::CopyOnDisk, 1, "with the copy on disk"}));
+
+        const std::string copy =
+            row.folderReadOnly ? stateHome + "/korvatin/" + CopyName(NameInStateFolder(path), 1)
+                               : In(folder, "list.txt.korvatin-backup");
+        EXPECT_EQ(Holds(TempFolder::Read(copy)), "the old list");
+        EXPECT_EQ(StatOf(copy).st_mode & 07777, row.copyMode);
+        EXPECT_EQ(StatOf(copy).st_uid, kSaverUser);
+        EXPECT_EQ(StatOf(copy).st_gid, row.copyGroup);
+        if (row.folderReadOnly) {
+            EXPECT_EQ(StatOf(stateHome + "/korvatin").st_mode & 07777, 0700u);
+            EXPECT_EQ(StatOf(stateHome + "/korvatin").st_uid, kSaverUser);
+        }
+        ::chmod(folder.c_str(), 0755);
+    }
+    ::unsetenv("XDG_STATE_HOME");
 }
 
 // Killed part-way through a long save at a moment the test does not pick,
@@ -573,12 +670,15 @@ TEST(SaveOverAFile, KilledSaveLeavesNoFileBehind) {
         TempFolder folder;
         const std::string old(20u << 20, 'o');
         const std::string path = folder.Write("list.txt", old);
-        if (row.secondLink)
-            ::link(path.c_str(), folder.Path("other name.txt").c_str());
+        if (row.secondLink) {
+            EXPECT_EQ(::link(path.c_str(), folder.Path("other name.txt").c_str()), 0);
+        }
         const std::vector<std::string> names = folder.Names();
+        const pid_t parent = ::getpid();
         const pid_t child = ::fork();
         if (child == 0) {
-            Save(path, std::string(big, 'n'));
+            EndWithParent(parent);
+            SaveMessage(path, std::string(big, 'n'));
             ::_exit(0);
         }
         // Killed once it has written that much, or after it ended.

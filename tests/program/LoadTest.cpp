@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "KernelFile.h"
 #include "List.h"
 #include "OtherUser.h"
+#include "PaneModel.h"
 #include "ProcessStatus.h"
 #include "ProgramWindows.h"
 #include "Pytanko.h"
@@ -203,6 +205,45 @@ TEST_F(Load, FileFarBeyondThePaneFailsWithoutTakingItsSize) {
     EXPECT_LT(growth.Peak(), 256.0);
 }
 
+// A playlist that the pane cannot hold is refused before the pane holds any
+// of it, however late in the file it outgrows the room: by a byte at its
+// end, by lone line feeds that each become two bytes, or by its last line
+// break.
+TEST_F(Load, PlaylistBeyondThePaneIsRefusedBeforeItIsHeld) {
+    constexpr int kMiB = 1 << 20;
+    const struct {
+        const char *what;
+        int entries;
+        const char *entry;
+        int roomBytes;
+        int roomBreaks;
+    } cases[] = {
+        {"a byte too many", 4 * kMiB, "C:\\a.mp3", 32 * kMiB - 1, kMiB},
+        {"lone line feeds", 4 * kMiB, "a\\b\n", 20 * kMiB - 1, 4 * kMiB},
+        {"a line break too many", 4 * kMiB, "\\b.m\r\n", 32 * kMiB, 4 * kMiB - 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::string bytes;
+            for (int i = 0; i < c.entries; ++i)
+                bytes += c.entry;
+            Playlist(bytes);
+        }
+        Form1->Memo1->SetMaxCapacity(c.roomBytes);
+        Form1->Memo1->SetMaxLineBreaks(c.roomBreaks);
+        dialogs.messages.clear();
+        const MemoryGrowth growth;
+        LoadAnswering(AnsiString(folder.Path("list.m3u")));
+        growth.Print(c.what);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, AnsiString("Text exceeds memo capacity."));
+        EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString());
+        EXPECT_FALSE(Form1->Button2->Enabled);
+        EXPECT_LT(growth.Peak(), 8.0); // the text alone would take 16 MiB or more
+    }
+}
+
 // The pane stops at the first NUL, so a playlist followed by a long hole
 // shows without reading the hole into memory; the count reads it through,
 // NULs being characters to it.
@@ -219,6 +260,53 @@ TEST_F(Load, TextBeforeAHugeHoleShowsWithoutReadingTheHole) {
     EXPECT_TRUE(Form1->Button2->Enabled);
     EXPECT_EQ(Form1->ProgressStep, (1 + kSize - 2) / 50); // all but the two CRs
     EXPECT_LT(growth.Peak(), 32.0);
+}
+
+// A file of the kernel's, whose size reads 0 whatever it holds, is shown,
+// counted and converted as a file of the same bytes on disk is: the pane up
+// to the first NUL, the count and the list through to the end. One beyond
+// the pane's room is refused as such a file is.
+TEST_F(Load, KernelFileIsTakenAsAFileOfItsBytesIs) {
+    std::string bytes = "#EXTM3U\r\n";
+    for (int i = 0; bytes.size() < 100000; ++i)
+        bytes += "C:\\Muzyka\\Utw\xF3r " + std::to_string(i) + ".mp3\n";
+    bytes += '\0' + std::string("C:\\Dalej\\Po.mp3\r\n") + '\0';
+    const KernelFile kernel(bytes);
+    ASSERT_TRUE(kernel.Made());
+    struct Taken {
+        std::string pane, list;
+        int step;
+        std::vector<AnsiString> messages;
+        bool operator==(const Taken &) const = default;
+    };
+    const auto take = [this](const std::string &path) {
+        dialogs.messages.clear();
+        LoadAnswering(AnsiString(path));
+        Taken taken{Form1->Memo1->Lines->Text().Bytes(), "", Form1->ProgressStep, {}};
+        Form1->Button2->Click();
+        Form3->RadioButton1->Checked = true;
+        Form3->Button1->Click();
+        taken.list = Form1->Memo2->Lines->Text().Bytes();
+        for (const FakeDialogs::Message &message : dialogs.messages)
+            taken.messages.push_back(message.text);
+        return taken;
+    };
+    const Taken fromKernel = take(kernel.Path());
+    const Taken fromDisk = take(Playlist(bytes));
+    EXPECT_TRUE(fromKernel.pane == PaneModel::Normal(bytes));
+    EXPECT_GT(fromKernel.list.size(), 50000u);
+    EXPECT_NE(fromKernel.list.find("Po\r\n"), std::string::npos); // read on past the NUL
+    EXPECT_EQ(fromKernel.messages,
+              std::vector<AnsiString>{AnsiString(u8">> Skończyłem swoją robotę <<")});
+    EXPECT_TRUE(fromKernel == fromDisk);
+
+    Form1->Memo1->SetMaxCapacity(50000);
+    dialogs.messages.clear();
+    LoadAnswering(AnsiString(kernel.Path()));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Text exceeds memo capacity."));
+    EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString());
+    EXPECT_FALSE(Form1->Button2->Enabled);
 }
 
 // A playlist as a player writes it, of about `bytes` bytes.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "PlaylistStream.h"
+#include "KernelFile.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,30 @@ TEST(PlaylistTextGrowing, EndsAtTheSizeTheFileHadWhenOpened) {
     EXPECT_EQ(read.size(), expected.size());
     EXPECT_TRUE(read == expected);
     EXPECT_TRUE(stream.AtEnd());
+}
+
+// A file whose size reads 0, as the kernel's own do, is read to its end,
+// past the stream's buffer, as a file of the same bytes on disk is.
+TEST(PlaylistTextOfTheKernel, IsReadToItsEndAsAFileOfItsBytesIs) {
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes += std::string(50000, 'a') + "\\" + std::to_string(i) + ".mp3\r\n" + '\0';
+    for (const std::string &given : {bytes, bytes.substr(0, 120000) + "\x1A" + bytes}) {
+        const KernelFile kernel(given);
+        ASSERT_TRUE(kernel.Made());
+        std::string characters = given.substr(0, given.find('\x1A'));
+        std::erase(characters, '\r');
+        SCOPED_TRACE(characters.size());
+        PlaylistStream stream;
+        stream.Open(AnsiString(kernel.Path()));
+        std::string read;
+        char ch = 0;
+        while (stream.Read(ch))
+            read += ch;
+        EXPECT_TRUE(read == characters) << read.size();
+        for (size_t most : {size_t{1000}, SIZE_MAX})
+            ExpectSkipsMeetTheCharacters(kernel.Path(), characters, most);
+    }
 }
 
 TEST(PlaylistTextNames, OpensFilesWithPolishNames) {

@@ -12,12 +12,15 @@
 #include "platform/files/FileNames.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -55,8 +58,80 @@ class RealFileDialog : public ::testing::Test {
         });
     }
 
+    // Picks each name in turn from the next file dialog's list as a person
+    // does with the keyboard, moving to it and pressing Enter: folders are
+    // opened, and a file is chosen.
+    void PickInNextDialog(const std::vector<std::string> &names) {
+        AnswerNextModal([this, names](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            startedIn = dialog->directory().absolutePath().toStdString();
+            QAbstractItemView *view = ShownEntries(dialog);
+            ASSERT_NE(view, nullptr);
+            QApplication::setActiveWindow(dialog);
+            for (const std::string &name : names) {
+                const QModelIndex entry = WaitForEntry(view, QString::fromStdString(name));
+                if (!entry.isValid()) {
+                    dialog->reject();
+                    FAIL() << name << " is not listed";
+                }
+                view->scrollTo(entry);
+                view->setFocus();
+                view->setCurrentIndex(entry);
+                QTest::keyClick(view, Qt::Key_Return);
+            }
+        });
+    }
+
+    // What the next file dialog lists, once it lists `count` entries; it is
+    // then closed.
+    void ListNextDialog(int count) {
+        AnswerNextModal([this, count](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            QAbstractItemView *view = ShownEntries(dialog);
+            ASSERT_NE(view, nullptr);
+            for (int waited = 0; waited < 10000 && Entries(view).size() < count; waited += 10)
+                QTest::qWait(10);
+            listed = Entries(view);
+            dialog->reject();
+        });
+    }
+
+    // The dialog's list, or its table of details, whichever it shows.
+    static QAbstractItemView *ShownEntries(QFileDialog *dialog) {
+        for (const char *name : {"listView", "treeView"}) {
+            auto *view = dialog->findChild<QAbstractItemView *>(name);
+            if (view && view->isVisible())
+                return view;
+        }
+        return nullptr;
+    }
+
+    static QStringList Entries(QAbstractItemView *view) {
+        QStringList entries;
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            entries << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        entries.sort();
+        return entries;
+    }
+
+    // The list is filled from another thread: an entry shows once it is read.
+    static QModelIndex WaitForEntry(QAbstractItemView *view, const QString &name) {
+        for (int waited = 0; waited < 10000; waited += 10) {
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex entry = view->model()->index(row, 0, view->rootIndex());
+                if (entry.data().toString() == name)
+                    return entry;
+            }
+            QTest::qWait(10);
+        }
+        return {};
+    }
+
     ProgramApplication app;
     TempFolder folder;
+    QStringList listed;
     QStringList offered;
     QString proposed;
     std::string startedIn;
@@ -153,6 +228,118 @@ TEST_F(RealFileDialog, NamesReachExactlyTheirFiles) {
         EXPECT_EQ(TempFolder::NamesIn(inside),
                   (std::vector<std::string>{row.name + ".m3u", row.name + ".txt"}));
     }
+}
+
+// Names in any script that are UTF-8 are listed, and a playlist is picked
+// from the list, in a folder opened from the list; a list is saved over
+// an earlier one picked the same way.
+TEST_F(RealFileDialog, NamesInAnyScriptArePickedFromTheList) {
+    const char *names[] = {"Zażółć gęślą jaźń", "Москва", "音楽", "🎵", "Piñata à la carte"};
+    for (const std::string name : names) {
+        SCOPED_TRACE(name);
+        const std::string inside = folder.Path(name);
+        ASSERT_EQ(::mkdir(inside.c_str(), 0755), 0);
+        const std::string playlist =
+            TempFolder::WriteAt(inside + "/" + name + ".m3u", "C:\\a.mp3\r\n");
+        TempFolder::WriteAt(inside + "/" + name + ".txt", "old");
+        // Each round starts in the temporary folder, above the new one, and
+        // saves where the playlist was chosen.
+        Form1->OpenDialog1->FileName = AnsiString(folder.Path("start.m3u"));
+        Form1->SaveDialog1->FileName = "Listka.txt";
+        PickInNextDialog({name, name + ".m3u"});
+        Form1->Button1->Click();
+        EXPECT_EQ(NativeFileName(Form1->OpenDialog1->FileName), playlist);
+        EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString("C:\\a.mp3\r\n"));
+
+        Form1->Memo2->Lines->Text = "1. a\r\n";
+        Form1->Button3->Enabled = true;
+        PickInNextDialog({name + ".txt"});
+        Form1->Button3->Click();
+        EXPECT_EQ(startedIn, inside);
+        EXPECT_EQ(TempFolder::Read(inside + "/" + name + ".txt"), "1. a\r\n");
+    }
+}
+
+// Qt's dialog leaves out of its list every name that is not UTF-8, file
+// or folder, and opens no such folder, not even when its path is typed. A
+// name typed with U+FFFD for each byte that is not UTF-8 reaches the one
+// entry of its folder that shows so, and a playlist in such a folder is
+// proposed again, and its list saved beside it, from the nearest folder
+// the dialog can show.
+TEST_F(RealFileDialog, NamesNotUtf8AreLeftOutOfTheListAndReachedByTyping) {
+    folder.Write("dobra.m3u", "C:\\dobra.mp3\r\n");
+    const std::string cafe = folder.Write("caf\xE9.m3u", "C:\\cafe.mp3\r\n");
+    ASSERT_EQ(::mkdir(folder.Path("Dobre").c_str(), 0755), 0);
+    const std::string lists = folder.Path("Listy \xFF");
+    ASSERT_EQ(::mkdir(lists.c_str(), 0755), 0);
+    const std::string inLists = TempFolder::WriteAt(lists + "/a.m3u", "C:\\a.mp3\r\n");
+    const std::string shownLists = QString::fromUtf8(lists).toStdString(); // "Listy \uFFFD"
+    // Every message box is noted and closed, the unexpected ones too.
+    QStringList reported;
+    QTimer boxes;
+    boxes.setInterval(5);
+    QObject::connect(&boxes, &QTimer::timeout, [&reported] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->isVisible()) {
+            reported << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    boxes.start();
+    Form1->OpenDialog1->FileName = AnsiString(folder.Path("start.m3u"));
+    ListNextDialog(2);
+    Form1->Button1->Click();
+    EXPECT_EQ(listed, (QStringList{"Dobre", "dobra.m3u"}));
+    folder.Write("dobra.txt", "");
+    folder.Write("caf\xE9.txt", "");
+    Form1->SaveDialog1->FileName = AnsiString(folder.Path("Listka.txt"));
+    Form1->Button3->Enabled = true;
+    ListNextDialog(2);
+    Form1->Button3->Click();
+    EXPECT_EQ(listed, (QStringList{"Dobre", "dobra.txt"}));
+    Form1->SaveDialog1->FileName = "Listka.txt";
+
+    TypeIntoNextDialog("caf\uFFFD.m3u");
+    Form1->Button1->Click();
+    EXPECT_EQ(NativeFileName(Form1->OpenDialog1->FileName), cafe);
+    EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString("C:\\cafe.mp3\r\n"));
+
+    // Two names that show the same: the typed one reaches neither (once
+    // the proposal is another file, which would keep its own name).
+    folder.Write("caf\xE8.m3u", "C:\\other.mp3\r\n");
+    TypeIntoNextDialog("dobra.m3u");
+    Form1->Button1->Click();
+    TypeIntoNextDialog("caf\uFFFD.m3u");
+    Form1->Button1->Click();
+    TypeIntoNextDialog(shownLists);
+    Form1->Button1->Click();
+    EXPECT_EQ(reported,
+              (QStringList{
+                  QString::fromStdString("Cannot open file " + folder.Path("caf\uFFFD.m3u") + "."),
+                  QString::fromStdString("Cannot open file " + shownLists + ".")}));
+    reported.clear();
+
+    TypeIntoNextDialog(shownLists + "/a.m3u");
+    Form1->Button1->Click();
+    EXPECT_EQ(NativeFileName(Form1->OpenDialog1->FileName), inLists);
+    EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString("C:\\a.mp3\r\n"));
+    Form1->Memo1->Lines->Text = "";
+    TypeIntoNextDialog("");
+    Form1->Button1->Click();
+    EXPECT_EQ(startedIn + "/", folder.Path(""));
+    EXPECT_EQ(proposed.toStdString(), shownLists + "/a.m3u");
+    EXPECT_EQ(NativeFileName(Form1->OpenDialog1->FileName), inLists);
+    EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString("C:\\a.mp3\r\n"));
+
+    Form1->Memo2->Lines->Text = "1. a\r\n";
+    Form1->Button3->Enabled = true;
+    TypeIntoNextDialog("");
+    Form1->Button3->Click();
+    EXPECT_EQ(startedIn + "/", folder.Path(""));
+    EXPECT_EQ(proposed.toStdString(), shownLists + "/Listka.txt");
+    EXPECT_EQ(TempFolder::Read(lists + "/Listka.txt"), "1. a\r\n");
+    EXPECT_EQ(TempFolder::NamesIn(lists), (std::vector<std::string>{"Listka.txt", "a.m3u"}));
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(" | ").toStdString();
 }
 
 TEST_F(RealFileDialog, OpenAcceptsTheNameOfAFileThatDoesNotExist) {

@@ -2,9 +2,11 @@
 
 #pragma once
 
+#include <csignal>
 #include <functional>
 #include <grp.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,12 +25,25 @@ inline bool CanBecomeOtherUsers() {
     return ::geteuid() == 0;
 }
 
+// A child that a test starts ends with the test, also when the test is
+// stopped for taking too long: a child caught in a loop would otherwise go
+// on using a processor. A change of user clears this, so it comes after.
+inline void EndWithParent(pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(1);
+}
+
 // Makes this process the saver, a member of the shared group; for a child
 // process only, since there is no way back.
 inline bool BecomeSaver() {
+    const pid_t parent = ::getppid();
     const gid_t groups[] = {kSaverGroup, kSharedGroup};
-    return ::setgroups(2, groups) == 0 && ::setresgid(kSaverGroup, kSaverGroup, kSaverGroup) == 0 &&
-           ::setresuid(kSaverUser, kSaverUser, kSaverUser) == 0;
+    const bool became = ::setgroups(2, groups) == 0 &&
+                        ::setresgid(kSaverGroup, kSaverGroup, kSaverGroup) == 0 &&
+                        ::setresuid(kSaverUser, kSaverUser, kSaverUser) == 0;
+    EndWithParent(parent);
+    return became;
 }
 
 // Runs `work` in a child process as the saver, a member of the shared
@@ -38,8 +53,10 @@ inline std::string RunAsSaver(const std::function<std::string()> &work) {
     int channel[2];
     if (::pipe(channel) != 0)
         return "child failed: no pipe";
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
+        EndWithParent(parent);
         ::close(channel[0]);
         if (!BecomeSaver())
             ::_exit(2);
