@@ -22,9 +22,12 @@ ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)" || status=$?
 # it. LeakSanitizer passes over only the system libraries' leaks listed in
 # tests/sanitizer/lsan.supp. A test that only LeakSanitizer's own tracer
 # crash failed runs once more (tests/sanitizer/ctest_rerun.sh says when).
+# The sanitizers' watch on dynamic thread-local storage is off: with this
+# glibc it takes a block of a library loaded later for one of an older
+# layout, and the leak check then reads from a wild address and dies.
 "$root/scripts/build.sh" "$root/build-asan" -DKORVATIN_SANITIZE=ON -DKORVATIN_WERROR=ON \
     -DBUILD_TESTING=ON
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 bash "$root/tests/sanitizer/ctest_rerun.sh" "$root/build-asan" -j"$(nproc)" || status=$?
