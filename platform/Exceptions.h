@@ -23,6 +23,13 @@ class EAbort : public Exception {
     using Exception::Exception;
 };
 
+// Memory ran out: what the application reports for an allocation that
+// failed anywhere below a handler, whoever made it.
+class EOutOfMemory : public Exception {
+  public:
+    EOutOfMemory() : Exception("Out of memory") {}
+};
+
 class EInvalidOperation : public Exception {
   public:
     using Exception::Exception;

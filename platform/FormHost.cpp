@@ -6,6 +6,8 @@
 #include "platform/qt/ScreenDialogs.h"
 
 #include <QWidget>
+#include <cstdio>
+#include <new>
 
 namespace {
 
@@ -38,19 +40,28 @@ void ShowFailure(DialogHost &dialogs, const Exception &failure, const AnsiString
     dialogs.ShowMessageBox(ReportText(failure.Message), title, MessageIcon::Error);
 }
 
+// A report that fails in its turn, as a message box may when memory is
+// short, is told on the error stream: nothing goes on to unwind through the
+// toolkit's frames, which are not made for it.
 void ReportHandledException(DialogHost &dialogs, const AnsiString &title) {
-    if (QWidget *grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
     try {
-        throw;
-    } catch (const EAbort &) {
-    } catch (const Exception &e) {
-        ShowFailure(dialogs, e, title);
-    } catch (const std::exception &e) {
-        dialogs.ShowMessageBox(AnsiString("Runtime error: ") + AnsiString(e.what()), "Error",
-                               MessageIcon::Error);
+        if (QWidget *grabber = QWidget::mouseGrabber())
+            grabber->releaseMouse();
+        try {
+            throw;
+        } catch (const EAbort &) {
+        } catch (const Exception &e) {
+            ShowFailure(dialogs, e, title);
+        } catch (const std::bad_alloc &) {
+            ShowFailure(dialogs, EOutOfMemory(), title);
+        } catch (const std::exception &e) {
+            dialogs.ShowMessageBox(AnsiString("Runtime error: ") + AnsiString(e.what()), "Error",
+                                   MessageIcon::Error);
+        } catch (...) {
+            dialogs.ShowMessageBox("Runtime error.", "Error", MessageIcon::Error);
+        }
     } catch (...) {
-        dialogs.ShowMessageBox("Runtime error.", "Error", MessageIcon::Error);
+        std::fputs("Korvatin: a failure could not be reported\n", stderr);
     }
 }
 

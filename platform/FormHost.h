@@ -34,8 +34,9 @@ FormHost &DetachedHost();
 // The standard report of a failure: its message, ending in a full stop, in
 // an error box captioned with the title.
 void ShowFailure(DialogHost &dialogs, const Exception &failure, const AnsiString &title);
-// The report of the exception being handled, none for EAbort; called
-// inside a catch block.
+// The report of the exception being handled, called inside a catch block:
+// the standard one for the layer's failures and for memory running out
+// (std::bad_alloc as EOutOfMemory), none for EAbort. It throws nothing.
 void ReportHandledException(DialogHost &dialogs, const AnsiString &title);
 // Runs an event's handler, if there is one, and reports what escapes it.
 void DeliverReporting(const TNotifyEvent &handler, TObject *sender, DialogHost &dialogs,

@@ -59,6 +59,11 @@ TForm::TForm(TComponent *Owner)
     window->OnCloseRequested = [this] { host_->Deliver([this](TObject *) { Close(); }, this); };
     window->OnActivated = [this] { Activated(); };
     window->OnWindowStateChanged = [this] { WindowStateChanged(); };
+    // What Qt's calls into the window's widgets fail with is the standard
+    // report, as a handler's failure is.
+    window->OnFailure = [this](std::exception_ptr failure) {
+        host_->Deliver([failure](TObject *) { std::rethrow_exception(failure); }, this);
+    };
     SetColor(color_);
     ApplyFrame();
     ApplyFont();
@@ -68,6 +73,7 @@ TForm::~TForm() {
     LetGoOfOwnedWindows();
     auto *window = WindowOf(this);
     window->OnCloseRequested = window->OnActivated = window->OnWindowStateChanged = nullptr;
+    window->OnFailure = nullptr;
 }
 
 const PropertyTable &TForm::Properties() {

@@ -20,11 +20,13 @@ namespace {
 // what it holds could be seen: after a line, and when the scan ends.
 //
 // The list pane is updated as one: the lines go in together, and are drawn
-// once the scan ends.
+// once the scan ends. End ends the update, whether the scan ended or
+// failed, and not a destructor: what fails there is reported as any
+// failure is.
 class MainWindowSink : public ScanSink {
   public:
     MainWindowSink() { Form1->Memo2->Lines->BeginUpdate(); }
-    ~MainWindowSink() override {
+    void End() {
         Form1->Memo2->Lines->EndUpdate();
         if (staged_)
             Form1->Edit1->Text = AnsiString(last_);
@@ -119,10 +121,15 @@ void TForm3::Button1Click(TObject *) {
     Scanning.TickCounter = 0;
     Form1->ProgressBar1->Position = 0;
     Hide();
-    {
-        MainWindowSink mainWindow;
+    MainWindowSink mainWindow;
+    try {
         PlaylistScan(playlist, mainWindow, Scanning, Form1->ProgressStep).Run(lineBreakFirst);
+    } catch (...) {
+        // The lines appended before the failure stay in the list.
+        mainWindow.End();
+        throw;
     }
+    mainWindow.End();
     ShowMessage(u8">> Skończyłem swoją robotę <<");
     playlist.Close();
     Form1->Button3->Enabled = true;

@@ -3,6 +3,7 @@
 #include "platform/controls/TMemo.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FormHost.h"
 #include "platform/files/FileContents.h"
 #include "platform/files/FileSaving.h"
 #include "platform/layouts/PropertyTable.h"
@@ -95,6 +96,11 @@ void TStrings::EndUpdate() {
 TMemo::TMemo(TComponent *Owner) : TControl(Owner, new PaneWidget) {
     Document().SetCapacity(
         {static_cast<size_t>(DefaultCapacity()), static_cast<size_t>(DefaultLineBreaks())});
+    // What the pane's own work fails with, a paste short of memory say, is
+    // the standard report, as a handler's failure is.
+    Pane(Widget())->SetFailureReport([this](std::exception_ptr failure) {
+        HostOf(this).Deliver([failure](TObject *) { std::rethrow_exception(failure); }, this);
+    });
     SetScrollBars(TScrollStyle::ssNone);
     SetTabStop(true);
 }
@@ -303,7 +309,8 @@ void TMemo::AppendPieces(std::initializer_list<std::string_view> pieces) {
 
 // A piece as the pane takes it that fits, where gathered pieces already wait.
 bool TMemo::GatherQuickly(std::string_view kept, size_t breaks) {
-    if (updating_ == 0 || !gathered_.bytes || gathered_.size + kept.size() > kGatheredAtMost)
+    if (updating_ == 0 || gathered_.size == 0 || gathered_.size + kept.size() > kGatheredAtMost ||
+        gathered_.lineBreaks + breaks > gathered_.breaksReady)
         return false;
     const PaneDocument &text = Pane(Widget())->Document();
     if (!text.Fits(text.Size() + gathered_.size + kept.size(),
@@ -326,6 +333,15 @@ void TMemo::Take(std::string_view kept, size_t breaks) {
     }
     if (!gathered_.bytes)
         gathered_.bytes = std::make_unique_for_overwrite<char[]>(kGatheredAtMost);
+    // Before a piece is gathered, the pane is readied for what the room then
+    // holds: putting the pieces in allocates nothing, and cannot fail
+    // wherever the update ends, whoever reads the text first. A pane without
+    // memory for them fails here, with the pieces before in it. The line
+    // breaks are readied for as they come, so that the line index grows as
+    // it would with the text, not ahead of it.
+    const size_t breaksThen = gathered_.lineBreaks + breaks;
+    if (gathered_.size == 0 || breaksThen > gathered_.breaksReady)
+        gathered_.breaksReady = text.ReserveAppend(kGatheredAtMost, breaksThen);
     Gather(kept, breaks);
 }
 

@@ -38,8 +38,9 @@ class TStrings : public TObject {
     void AppendPieces(std::initializer_list<std::string_view> pieces);
 
     // Between these, the pane is not drawn again, and appended pieces are
-    // gathered and go in together; each is still checked against the room
-    // as it comes, and anything that reads the text sees them all.
+    // gathered and go in together; each is still checked against the room,
+    // and the memory, as it comes, and anything that reads the text sees
+    // them all. Putting them in needs no memory: EndUpdate cannot fail.
     void BeginUpdate();
     void EndUpdate();
 
@@ -105,11 +106,13 @@ class TMemo : public TControl {
     TScrollStyle scrollBars_ = TScrollStyle::ssNone;
     int updating_ = 0;
     // Pieces appended while updating, CR LF breaks only, and their breaks,
-    // in room that is allocated once.
+    // in room that is allocated once; and how many breaks the pane is
+    // readied for, so that they go in without allocating.
     struct Gathered {
         std::unique_ptr<char[]> bytes;
         size_t size = 0;
         size_t lineBreaks = 0;
+        size_t breaksReady = 0;
     };
     mutable Gathered gathered_;
     // Limits that a full pane cannot pass the machine's memory with.

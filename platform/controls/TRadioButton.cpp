@@ -27,10 +27,16 @@ bool AnyChecked(const TWinControl *container) {
 
 TRadioButton::TRadioButton(TComponent *Owner) : TControl(Owner, new QRadioButton) {
     SetTabStop(true);
+    // All of it inside the delivery, which reports what fails: nothing may
+    // unwind into the signal that calls it.
     QObject::connect(Radio(Widget()), &QRadioButton::toggled, [this](bool checked) {
-        UpdateTabStops();
-        if (checked)
-            HostOf(this).Deliver(OnClick, this);
+        HostOf(this).Deliver(
+            [this, checked](TObject *) {
+                UpdateTabStops();
+                if (checked && OnClick)
+                    OnClick(this);
+            },
+            this);
     });
 }
 

@@ -240,6 +240,22 @@ void PaneDocument::Reposition(size_t from) {
     longestKnown_ = false;
 }
 
+// Room in the table for `more` pieces than it has, so that an edit's
+// splits, insertions and joins allocate nothing once the text changes.
+void PaneDocument::ReserveTable(size_t more) {
+    ReserveGrowing(pieces_, pieces_.size() + more);
+    ReserveGrowing(positions_, positions_.size() + more);
+}
+
+// The room Splice needs in `removed`: the pieces [at, at + length)
+// touches, or where that is the whole text, whose table is moved there as
+// it is, the `inserting` pieces that take the room's place in the table.
+size_t PaneDocument::RemovedRoom(size_t at, size_t length, size_t inserting) const {
+    if (at == 0 && length == Size())
+        return inserting;
+    return length == 0 ? 0 : PieceAt(at + length - 1) - PieceAt(at) + 1;
+}
+
 // The index of the piece that starts at the offset, splitting the one it
 // falls in.
 size_t PaneDocument::SplitAt(size_t offset) {
@@ -274,20 +290,25 @@ std::vector<PanePiece> PaneDocument::PiecesOf(size_t from, size_t length) const 
     return pieces;
 }
 
-// Puts `insert` in place of [at, at + length) and gives back what was
-// there. Deleting the whole text moves its table aside at once.
-std::vector<PanePiece> PaneDocument::Splice(size_t at, size_t length,
-                                            std::vector<PanePiece> insert) {
-    std::vector<PanePiece> removed;
+// Puts `insert` in place of [at, at + length), and what was there into
+// `removed` when it is asked for. It allocates nothing: the table has room
+// for the insertion and two splits (ReserveTable), and `removed` for what
+// it gets, and in a whole text's place for `insert` too, since deleting
+// the whole text moves its table aside at once.
+void PaneDocument::Splice(size_t at, size_t length, const std::vector<PanePiece> &insert,
+                          std::vector<PanePiece> *removed) {
     if (at == 0 && length == Size()) {
-        removed = std::exchange(pieces_, std::move(insert));
+        if (removed)
+            removed->swap(pieces_);
+        pieces_.assign(insert.begin(), insert.end());
         Reposition(0);
-        return removed;
+        return;
     }
     const size_t first = SplitAt(at);
     const size_t last = SplitAt(at + length);
     const auto begin = pieces_.begin() + static_cast<std::ptrdiff_t>(first);
-    removed.assign(begin, pieces_.begin() + static_cast<std::ptrdiff_t>(last));
+    if (removed)
+        removed->assign(begin, pieces_.begin() + static_cast<std::ptrdiff_t>(last));
     pieces_.erase(begin, pieces_.begin() + static_cast<std::ptrdiff_t>(last));
     pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(first), insert.begin(),
                    insert.end());
@@ -303,16 +324,22 @@ std::vector<PanePiece> PaneDocument::Splice(size_t at, size_t length,
         pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first));
     }
     Reposition(first > 0 ? first - 1 : 0);
-    return removed;
 }
 
 // The program's text
+//
+// Each of these, and each of the user's edits below, has everything it
+// allocates before the text changes: one that runs out of memory leaves
+// the text, the caret and the history as they were.
 
 void PaneDocument::SetText(PaneStore text) {
     const size_t before = Size();
+    std::vector<PanePiece> oldPieces;
+    oldPieces.reserve(1); // the new table, once the old one is moved here
+    ReserveGrowing(positions_, 2);
     PaneStore oldStore = std::exchange(store_, std::move(text));
-    std::vector<PanePiece> oldPieces = std::move(pieces_);
-    UseWholeStore();
+    pieces_.swap(oldPieces);
+    UseStoreAsText(store_.Size());
     ForgetHistory();
     caret_ = anchor_ = 0;
     Tell(PaneChangeKind::Replaced, 0, before, Size(), &oldPieces, &oldStore);
@@ -321,15 +348,23 @@ void PaneDocument::SetText(PaneStore text) {
 void PaneDocument::Append(std::string_view crlfText) {
     if (crlfText.empty())
         return;
-    const bool hadHistory = CanUndo() || CanRedo();
-    ForgetHistory();
-    // What only the history kept goes, once it is worth a copy of the text.
-    if (hadHistory && KeptForHistory() > std::max(Size(), kAlwaysKept))
-        Compact();
+    ReserveTable(1);
     const size_t at = Size();
-    const size_t start = store_.Size();
-    const size_t feedsBefore = store_.LineFeeds();
-    store_.Append(crlfText);
+    // What only the history kept goes, once it is worth a copy of the text.
+    const bool compact =
+        (CanUndo() || CanRedo()) && KeptForHistory() > std::max(Size(), kAlwaysKept);
+    PaneStore compacted;
+    if (compact)
+        compacted = TextStore(crlfText.size());
+    PaneStore &into = compact ? compacted : store_;
+    const size_t start = into.Size();
+    const size_t feedsBefore = into.LineFeeds();
+    into.Append(crlfText);
+    ForgetHistory();
+    if (compact) {
+        store_ = std::move(compacted);
+        UseStoreAsText(at);
+    }
     PanePiece added{static_cast<uint32_t>(start),
                     static_cast<uint32_t>(crlfText.size()),
                     static_cast<uint32_t>(feedsBefore),
@@ -345,6 +380,24 @@ void PaneDocument::Append(std::string_view crlfText) {
     PushJoined(pieces_, added);
     Reposition(pieces_.size() - 1);
     Tell(PaneChangeKind::Appended, at, 0, crlfText.size(), nullptr, nullptr);
+}
+
+// Append forgets the history first, and copies the text when the history
+// kept much; both are done here, once the room is had, so that what is
+// left for Append is to take in the bytes where they have room.
+size_t PaneDocument::ReserveAppend(size_t bytes, size_t lineBreaks) {
+    ReserveTable(1);
+    size_t ready = 0;
+    if ((CanUndo() || CanRedo()) && KeptForHistory() > std::max(Size(), kAlwaysKept)) {
+        PaneStore compacted = TextStore(bytes);
+        ready = compacted.ReserveAppend(bytes, lineBreaks);
+        store_ = std::move(compacted);
+        UseStoreAsText(store_.Size());
+    } else {
+        ready = store_.ReserveAppend(bytes, lineBreaks);
+    }
+    ForgetHistory();
+    return ready;
 }
 
 // Caret and moves
@@ -454,29 +507,25 @@ std::string_view PaneDocument::Fitting(std::string_view bytes, size_t from, size
     return kept;
 }
 
-// Adding bytes to the store, of which the text will then use `sizeAfter`:
-// when the store would keep more than the history may, the history goes
-// and the text alone is copied into a new store.
-void PaneDocument::KeepStoreWithin(size_t adding, size_t sizeAfter) {
-    const size_t mayKeep = std::max(capacity_.bytes, kAlwaysKept);
-    if (store_.Size() + adding - sizeAfter <= mayKeep)
-        return;
-    ForgetHistory();
-    Compact();
+// Whether, adding bytes to the store, of which the text will then use
+// `sizeAfter`, the store would keep more than the history may: then the
+// history goes and the text alone is copied into a new store.
+bool PaneDocument::KeepsTooMuch(size_t adding, size_t sizeAfter) const {
+    return store_.Size() + adding - sizeAfter > std::max(capacity_.bytes, kAlwaysKept);
 }
 
-void PaneDocument::Compact() {
-    PaneStore compact;
-    compact.Reserve(Size());
-    Visit(0, Size(), [&compact](std::string_view run) { compact.Append(run); });
-    store_ = std::move(compact);
-    UseWholeStore();
+PaneStore PaneDocument::TextStore(size_t more) const {
+    PaneStore copy;
+    copy.Reserve(Size() + more);
+    Visit(0, Size(), [&copy](std::string_view run) { copy.Append(run); });
+    return copy;
 }
 
-void PaneDocument::UseWholeStore() {
+// The table has room for the piece.
+void PaneDocument::UseStoreAsText(size_t length) {
     pieces_.clear();
-    if (store_.Size() > 0)
-        pieces_.push_back(MakePiece(0, store_.Size()));
+    if (length > 0)
+        pieces_.push_back(MakePiece(0, length));
     Reposition(0);
 }
 
@@ -493,18 +542,43 @@ PaneDocument::Fit PaneDocument::Replace(size_t from, size_t to, std::string_view
     if (from == to && kept.empty())
         return fit;
     const size_t sizeAfter = Size() - (to - from) + kept.size();
-    KeepStoreWithin(kept.size(), sizeAfter);
+    const bool compact = KeepsTooMuch(kept.size(), sizeAfter);
     Step step{from, {}, to - from, {}, kept.size(), caret_, anchor_, typed};
-    if (!kept.empty()) {
-        const size_t start = store_.Size();
-        store_.Append(kept);
-        step.inserted.push_back(MakePiece(start, kept.size()));
+    step.inserted.reserve(1);
+    ReserveTable(3);
+    // A compacted text is one piece.
+    step.removed.reserve(compact ? 1 : RemovedRoom(from, to - from, 1));
+    Step *last = compact || undo_.empty() ? nullptr : &undo_.back();
+    const bool joins = typed && mayJoinTyping_ && last && last->typed && from == to &&
+                       last->at + last->insertedLength == from;
+    std::vector<Step> history; // the history after a compaction, which starts anew
+    if (joins)
+        ReserveGrowing(last->inserted, last->inserted.size() + 1);
+    else if (compact)
+        history.reserve(1);
+    else
+        ReserveGrowing(undo_, undo_.size() + 1);
+    // The new bytes go last: in a new store with the text when the store
+    // would keep too much, else at the store's end, where the text does not
+    // use them until the table changes.
+    PaneStore compacted;
+    if (compact)
+        compacted = TextStore(kept.size());
+    PaneStore &into = compact ? compacted : store_;
+    const size_t start = into.Size();
+    into.Append(kept);
+
+    if (compact) {
+        undo_.swap(history);
+        std::vector<Step>().swap(redo_);
+        store_ = std::move(compacted);
+        UseStoreAsText(start);
     }
-    step.removed = Splice(from, to - from, step.inserted);
-    Step *last = undo_.empty() ? nullptr : &undo_.back();
+    if (!kept.empty())
+        step.inserted.push_back(MakePiece(start, kept.size()));
+    Splice(from, to - from, step.inserted, &step.removed);
     const std::vector<PanePiece> *removed = nullptr;
-    if (typed && mayJoinTyping_ && last && last->typed && step.removedLength == 0 &&
-        last->at + last->insertedLength == from) {
+    if (joins) {
         for (const PanePiece &piece : step.inserted)
             PushJoined(last->inserted, piece);
         last->insertedLength += step.insertedLength;
@@ -535,7 +609,10 @@ void PaneDocument::MoveSelectionTo(size_t offset) {
          offset > to ? PiecesOf(from, moved) : PiecesOf(offset, from - offset))
         PushJoined(pieces, piece);
     Step step{first, {}, last - first, pieces, last - first, caret_, anchor_, false};
-    step.removed = Splice(first, last - first, std::move(pieces));
+    step.removed.reserve(RemovedRoom(first, last - first, pieces.size()));
+    ReserveTable(pieces.size() + 2);
+    ReserveGrowing(undo_, undo_.size() + 1);
+    Splice(first, last - first, pieces, &step.removed);
     undo_.push_back(std::move(step));
     redo_.clear();
     // The moved text stays selected where it went.
@@ -547,10 +624,13 @@ void PaneDocument::MoveSelectionTo(size_t offset) {
 void PaneDocument::Undo() {
     if (undo_.empty())
         return;
+    const Step &undone = undo_.back();
+    ReserveTable(undone.removed.size() + 2);
+    ReserveGrowing(redo_, redo_.size() + 1);
+    Splice(undone.at, undone.insertedLength, undone.removed, nullptr);
     redo_.push_back(std::move(undo_.back()));
     undo_.pop_back();
     const Step &step = redo_.back();
-    Splice(step.at, step.insertedLength, step.removed);
     caret_ = step.caretBefore;
     anchor_ = step.anchorBefore;
     TellEdited(step.at, step.insertedLength, step.removedLength, &step.inserted);
@@ -559,10 +639,13 @@ void PaneDocument::Undo() {
 void PaneDocument::Redo() {
     if (redo_.empty())
         return;
+    const Step &redone = redo_.back();
+    ReserveTable(redone.inserted.size() + 2);
+    ReserveGrowing(undo_, undo_.size() + 1);
+    Splice(redone.at, redone.removedLength, redone.inserted, nullptr);
     undo_.push_back(std::move(redo_.back()));
     redo_.pop_back();
     const Step &step = undo_.back();
-    Splice(step.at, step.removedLength, step.inserted);
     caret_ = anchor_ = step.at + step.insertedLength;
     TellEdited(step.at, step.removedLength, step.insertedLength, &step.removed);
 }

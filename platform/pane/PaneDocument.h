@@ -165,6 +165,12 @@ class PaneDocument {
     void SetText(PaneStore text);
     // At the end, CR LF breaks only; the caret stays where it was.
     void Append(std::string_view crlfText);
+    // Readies the next Append, of at most `bytes` with at most
+    // `lineBreaks`, so that it allocates nothing and cannot fail when
+    // nothing else changes the text before it; it forgets the history, as
+    // that Append would. Gives back how many line breaks it may hold so, at
+    // least `lineBreaks`.
+    size_t ReserveAppend(size_t bytes, size_t lineBreaks);
 
     // Caret and selection
     size_t Caret() const { return caret_; }
@@ -238,16 +244,20 @@ class PaneDocument {
     PanePiece Join(const PanePiece &left, const PanePiece &right) const;
     // Adds a piece at the end of a list, joined to the last where they meet.
     void PushJoined(std::vector<PanePiece> &pieces, const PanePiece &piece) const;
+    void ReserveTable(size_t more);
+    size_t RemovedRoom(size_t at, size_t length, size_t inserting) const;
     size_t SplitAt(size_t offset);
     std::vector<PanePiece> PiecesOf(size_t from, size_t length) const;
-    std::vector<PanePiece> Splice(size_t at, size_t length, std::vector<PanePiece> insert);
+    void Splice(size_t at, size_t length, const std::vector<PanePiece> &insert,
+                std::vector<PanePiece> *removed);
     void Reposition(size_t from);
     size_t Snap(size_t offset) const;
     std::string_view Fitting(std::string_view bytes, size_t from, size_t to) const;
-    void KeepStoreWithin(size_t adding, size_t sizeAfter);
-    void Compact();
-    // The whole store as the text, in one piece.
-    void UseWholeStore();
+    bool KeepsTooMuch(size_t adding, size_t sizeAfter) const;
+    // The text alone in a new store, with room for `more` bytes after it.
+    PaneStore TextStore(size_t more) const;
+    // The store's first `length` bytes as the text, in one piece.
+    void UseStoreAsText(size_t length);
     void ForgetHistory();
     // Tells the view of an undone, redone or moved edit and where the
     // selection then is.

@@ -27,6 +27,9 @@ constexpr size_t kMappedFrom = 4 << 20;
 constexpr size_t kBlock = 64;
 constexpr size_t kGroup = kBlock * kBlock;
 
+// The line feeds are looked for a stretch of bytes at a time.
+constexpr size_t kStretch = 1024;
+
 size_t PageSize() {
     static const auto size = static_cast<size_t>(::sysconf(_SC_PAGE_SIZE));
     return size;
@@ -107,23 +110,47 @@ void PaneStore::Append(std::string_view bytes) {
     Added(bytes.size());
 }
 
+// What can fail here is finding room for the line feeds and the blocks;
+// the bytes and the feeds found then go again, and the store is as it was.
 void PaneStore::Added(size_t bytes) {
     if (bytes == 0)
         return;
     const size_t start = Size();
     const size_t feedsBefore = LineFeeds();
     bytes_.Grow(bytes);
-    FindLineFeeds(start);
+    try {
+        FindLineFeeds(start);
+        ReserveSegments(LineFeeds());
+    } catch (...) {
+        bytes_.Truncate(start);
+        feeds_.Truncate(feedsBefore * sizeof(uint32_t));
+        throw;
+    }
     // A segment is complete once the line feed after it is there.
     if (LineFeeds() > 1)
         NoteSegments(feedsBefore > 0 ? feedsBefore - 1 : 0, LineFeeds() - 1);
+}
+
+// Each stretch asks for room for as many feeds as it has bytes beyond
+// those found so far.
+size_t PaneStore::ReserveAppend(size_t bytes, size_t lineFeeds) {
+    bytes_.Reserve(bytes);
+    feeds_.Reserve((lineFeeds + kStretch) * sizeof(uint32_t));
+    ReserveSegments(LineFeeds() + lineFeeds);
+    return std::min({feeds_.Spare() / sizeof(uint32_t) - kStretch,
+                     blocks_.capacity() * kBlock - LineFeeds(),
+                     groups_.capacity() * kGroup - LineFeeds()});
+}
+
+void PaneStore::ReserveSegments(size_t segments) {
+    ReserveGrowing(blocks_, (segments + kBlock - 1) / kBlock);
+    ReserveGrowing(groups_, (segments + kGroup - 1) / kGroup);
 }
 
 // Where each line feed from `from` on is, a stretch of bytes at a time, in
 // room for as many line feeds as the stretch has bytes; sixteen bytes are
 // looked at together where the machine can.
 void PaneStore::FindLineFeeds(size_t from) {
-    constexpr size_t kStretch = 1024;
     const char *bytes = bytes_.Data();
     for (size_t at = from; at < Size();) {
         const size_t end = std::min(Size(), at + kStretch);

@@ -2,10 +2,19 @@
 
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+// Room in a list for `size` items, grown as pushing would grow it, so that
+// reserving a little more each time copies nothing each time. What is
+// reserved so can be pushed later without a failure.
+template <class T> void ReserveGrowing(std::vector<T> &list, size_t size) {
+    if (size > list.capacity())
+        list.reserve(std::max(size, 2 * list.capacity()));
+}
 
 // Memory that grows in place: small blocks come from malloc, big ones are
 // mapped, so that growing one moves its pages instead of copying them, and
@@ -21,6 +30,8 @@ class PaneMemory {
 
     char *Data() const { return data_; }
     size_t Size() const { return size_; }
+    // How much more there is room for.
+    size_t Spare() const { return capacity_ - size_; }
     // Room for `bytes` more at the end; what is there stays.
     void Reserve(size_t bytes);
     // The room for `bytes` more, to be written and then taken in by Grow.
@@ -29,6 +40,8 @@ class PaneMemory {
         return data_ + size_;
     }
     void Grow(size_t bytes) { size_ += bytes; }
+    // Takes back what Grow took in, down to `size`; the room stays.
+    void Truncate(size_t size) { size_ = size; }
 
   private:
     void Release();
@@ -64,11 +77,17 @@ class PaneStore {
     // Room for this many bytes in all, so that a text of known size is read
     // in without the store growing on the way.
     void Reserve(size_t bytes);
+    // An append that fails, as when memory runs out, leaves the store as
+    // it was.
     void Append(std::string_view bytes);
     // Room for `bytes` more at the end, for a reader to fill in place; Added
-    // takes in what it wrote there.
+    // takes in what it wrote there, or nothing if it fails.
     char *Room(size_t bytes) { return bytes_.Room(bytes); }
     void Added(size_t bytes);
+    // Room for appends of `bytes` in all that hold at most `lineFeeds`
+    // line feeds, so that they allocate nothing; gives back how many line
+    // feeds they may hold so, at least `lineFeeds`.
+    size_t ReserveAppend(size_t bytes, size_t lineFeeds);
 
     size_t LineFeeds() const { return feeds_.Size() / sizeof(uint32_t); }
     // Where line feed `index` is.
@@ -87,6 +106,8 @@ class PaneStore {
     const uint32_t *Feeds() const { return reinterpret_cast<const uint32_t *>(feeds_.Data()); }
     size_t Segment(size_t index) const { return Feeds()[index + 1] - Feeds()[index] - 1; }
     void FindLineFeeds(size_t from);
+    // Room in the blocks and groups for this many segments.
+    void ReserveSegments(size_t segments);
     void NoteSegments(size_t first, size_t last);
 
     PaneMemory bytes_;

@@ -13,19 +13,19 @@ void FormWidget::closeEvent(QCloseEvent *event) {
     // Close, which hides the window or ends the program.
     event->ignore();
     if (OnCloseRequested)
-        OnCloseRequested();
+        Guarded(this, OnCloseRequested);
 }
 
 void FormWidget::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && OnWindowStateChanged)
-        OnWindowStateChanged();
+        Guarded(this, OnWindowStateChanged);
 }
 
 bool FormWidget::event(QEvent *event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate && OnActivated)
-        OnActivated();
+        Guarded(this, OnActivated);
     return handled;
 }
 

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "platform/qt/Guarded.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -13,6 +15,9 @@ class FormWidget : public QWidget {
     std::function<void()> OnCloseRequested;
     std::function<void()> OnActivated;
     std::function<void()> OnWindowStateChanged;
+    // Who reports what the work of Qt's calls into the window's widgets
+    // fails with (Guarded.h).
+    FailureReport OnFailure;
     // A window that belongs to another, as a dialog to its main window:
     // screen readers are told it is a dialog.
     bool BelongsToAnother = false;

@@ -7,6 +7,18 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
+namespace {
+
+// A screen reader's question or edit is one of Qt's calls into the pane:
+// what fails in it goes to the pane's report, and the answer is `failed`.
+template <class T, class Work> T Answered(const PaneWidget *pane, T failed, Work &&work) {
+    T answer = failed;
+    pane->Guarded([&] { answer = work(); });
+    return answer;
+}
+
+} // namespace
+
 PaneAccessible::PaneAccessible(PaneWidget *pane)
     : QAccessibleWidget(pane, QAccessible::EditableText) {}
 
@@ -28,7 +40,7 @@ QAccessible::State PaneAccessible::state() const {
 QString PaneAccessible::text(QAccessible::Text kind) const {
     if (kind == QAccessible::Value)
         return {};
-    return QAccessibleWidget::text(kind);
+    return Answered(Pane(), QString(), [&] { return QAccessibleWidget::text(kind); });
 }
 
 void *PaneAccessible::interface_cast(QAccessible::InterfaceType type) {
@@ -86,9 +98,11 @@ void PaneAccessible::setCursorPosition(int position) {
 }
 
 QString PaneAccessible::text(int startOffset, int endOffset) const {
-    const size_t from = ByteAt(startOffset);
-    const size_t to = std::max(from, ByteAt(endOffset));
-    return Pane()->ShownText(from, to - from);
+    return Answered(Pane(), QString(), [&] {
+        const size_t from = ByteAt(startOffset);
+        const size_t to = std::max(from, ByteAt(endOffset));
+        return Pane()->ShownText(from, to - from);
+    });
 }
 
 int PaneAccessible::characterCount() const {
@@ -99,6 +113,13 @@ int PaneAccessible::characterCount() const {
 // no question reads the whole text.
 QString PaneAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                      int *startOffset, int *endOffset) const {
+    *startOffset = *endOffset = -1;
+    return Answered(Pane(), QString(),
+                    [&] { return TextAt(offset, boundaryType, startOffset, endOffset); });
+}
+
+QString PaneAccessible::TextAt(int offset, QAccessible::TextBoundaryType boundaryType,
+                               int *startOffset, int *endOffset) const {
     const PaneDocument &document = Text();
     const int count = characterCount();
     *startOffset = *endOffset = -1;
@@ -157,20 +178,24 @@ QString PaneAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryTyp
 }
 
 QRect PaneAccessible::characterRect(int offset) const {
-    const QRectF rect = Pane()->CharacterRect(ByteAt(offset));
-    const QPoint topLeft = Pane()->viewport()->mapToGlobal(rect.topLeft().toPoint());
-    return {topLeft, rect.size().toSize()};
+    return Answered(Pane(), QRect(), [&] {
+        const QRectF rect = Pane()->CharacterRect(ByteAt(offset));
+        const QPoint topLeft = Pane()->viewport()->mapToGlobal(rect.topLeft().toPoint());
+        return QRect(topLeft, rect.size().toSize());
+    });
 }
 
 int PaneAccessible::offsetAtPoint(const QPoint &point) const {
-    const QPoint local = Pane()->viewport()->mapFromGlobal(point);
-    if (!Pane()->viewport()->rect().contains(local))
-        return -1;
-    return CharacterAt(Pane()->OffsetAt(local));
+    return Answered(Pane(), -1, [&] {
+        const QPoint local = Pane()->viewport()->mapFromGlobal(point);
+        if (!Pane()->viewport()->rect().contains(local))
+            return -1;
+        return CharacterAt(Pane()->OffsetAt(local));
+    });
 }
 
 void PaneAccessible::scrollToSubstring(int startIndex, int) {
-    Pane()->ShowOffset(ByteAt(startIndex));
+    Pane()->Guarded([&] { Pane()->ShowOffset(ByteAt(startIndex)); });
 }
 
 QString PaneAccessible::attributes(int, int *startOffset, int *endOffset) const {
@@ -188,6 +213,8 @@ void PaneAccessible::insertText(int offset, const QString &text) {
 }
 
 void PaneAccessible::replaceText(int startOffset, int endOffset, const QString &text) {
-    Pane()->Document().SetSelection(ByteAt(startOffset), ByteAt(endOffset));
-    Pane()->InsertPlainText(text);
+    Pane()->Guarded([&] {
+        Pane()->Document().SetSelection(ByteAt(startOffset), ByteAt(endOffset));
+        Pane()->InsertPlainText(text);
+    });
 }

@@ -47,6 +47,8 @@ class PaneAccessible : public QAccessibleWidget,
     void replaceText(int startOffset, int endOffset, const QString &text) override;
 
   private:
+    QString TextAt(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                   int *endOffset) const;
     PaneWidget *Pane() const;
     const PaneDocument &Text() const;
     int CharacterAt(size_t byte) const;

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -213,21 +214,23 @@ bool PaneWidget::EditKey(QKeyEvent *event) {
 }
 
 void PaneWidget::keyPressEvent(QKeyEvent *event) {
-    if (IsMenuKey(event)) {
-        PopUpMenuAtCaret();
-        event->accept();
-        return;
-    }
-    if (MoveKey(event) || EditKey(event)) {
-        event->accept();
-        return;
-    }
-    if (!readOnly_ && IsTyping(event)) {
-        Typed(TypedBytes(event->text()));
-        event->accept();
-        return;
-    }
-    event->ignore();
+    Guarded([&] {
+        if (IsMenuKey(event)) {
+            PopUpMenuAtCaret();
+            event->accept();
+            return;
+        }
+        if (MoveKey(event) || EditKey(event)) {
+            event->accept();
+            return;
+        }
+        if (!readOnly_ && IsTyping(event)) {
+            Typed(TypedBytes(event->text()));
+            event->accept();
+            return;
+        }
+        event->ignore();
+    });
 }
 
 // The window's shortcuts do not take the keys the pane itself uses.
@@ -241,8 +244,12 @@ bool PaneWidget::IsOverridden(QKeyEvent *event) const {
 }
 
 bool PaneWidget::event(QEvent *event) {
-    if (event->type() == QEvent::ShortcutOverride &&
-        IsOverridden(static_cast<QKeyEvent *>(event))) {
+    bool overridden = false;
+    Guarded([&] {
+        overridden = event->type() == QEvent::ShortcutOverride &&
+                     IsOverridden(static_cast<QKeyEvent *>(event));
+    });
+    if (overridden) {
         event->accept();
         return true;
     }
@@ -324,7 +331,8 @@ QMenu *PaneWidget::CreateStandardContextMenu() {
             action->setShortcutContext(Qt::WidgetShortcut);
         }
         action->setEnabled(enabled);
-        connect(action, &QAction::triggered, this, slot);
+        connect(action, &QAction::triggered, this,
+                [this, slot] { Guarded([&] { std::invoke(slot, this); }); });
     };
     const QMimeData *clipboard = QApplication::clipboard()->mimeData();
     const bool canPaste = clipboard && clipboard->hasText();
@@ -334,7 +342,7 @@ QMenu *PaneWidget::CreateStandardContextMenu() {
         menu->addSeparator();
         add("Cu&t", QKeySequence::Cut, HasSelection(), &PaneWidget::Cut);
     }
-    add("&Copy", QKeySequence::Copy, HasSelection(), [this] { Copy(); });
+    add("&Copy", QKeySequence::Copy, HasSelection(), &PaneWidget::Copy);
     if (!readOnly_) {
         add("&Paste", QKeySequence::Paste, canPaste, &PaneWidget::Paste);
         add("Delete", QKeySequence::UnknownKey, HasSelection(), &PaneWidget::DeleteSelection);
@@ -347,10 +355,12 @@ QMenu *PaneWidget::CreateStandardContextMenu() {
 // Opened from the keyboard, the menu stands under the caret; opened with
 // the mouse, at the pointer.
 void PaneWidget::contextMenuEvent(QContextMenuEvent *event) {
-    if (event->reason() == QContextMenuEvent::Mouse)
-        PopUpMenu(event->globalPos());
-    else
-        PopUpMenuAtCaret();
+    Guarded([&] {
+        if (event->reason() == QContextMenuEvent::Mouse)
+            PopUpMenu(event->globalPos());
+        else
+            PopUpMenuAtCaret();
+    });
 }
 
 void PaneWidget::PopUpMenuAtCaret() {

@@ -19,6 +19,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <tuple>
 
 namespace {
@@ -43,9 +44,25 @@ QTextOption PaneOption() {
     return option;
 }
 
+// From this many bytes on, a text is made for Qt only once there is room
+// for it: the lines painted and what input methods see are far shorter.
+constexpr size_t kRoomCheckedFrom = 64 << 10;
+
+// Qt has no way to fail cleanly when memory runs out. So the room for a
+// large text is asked for here, and given back at once, before Qt is asked
+// to hold it: without it, the pane fails on its own side.
+void CheckRoomFor(size_t bytes) {
+    void *room = ::operator new(bytes, std::nothrow);
+    if (!room)
+        throw std::bad_alloc();
+    ::operator delete(room);
+}
+
 // Text as screen readers and the clipboard see it, a line break as one
 // character: `visit` hands over the bytes a run at a time.
 template <class Visit> QString Shown(Visit visit, size_t length) {
+    if (length >= kRoomCheckedFrom)
+        CheckRoomFor(length * sizeof(QChar));
     QString text;
     text.reserve(static_cast<qsizetype>(length));
     visit([&text](std::string_view run) { AppendToScreen(text, run); });
@@ -103,6 +120,10 @@ qreal PaneWidget::AverageAdvance() const {
 // told at once, the program's appends once the program lets the loop run,
 // so a list of a million lines is laid out once, not a million times.
 void PaneWidget::TextChanged(const PaneChange &change) {
+    Guarded([&] { ShowChange(change); });
+}
+
+void PaneWidget::ShowChange(const PaneChange &change) {
     const bool told =
         QAccessible::isActive() && change.removed <= kToldAtMost && change.inserted <= kToldAtMost;
     switch (change.kind) {
@@ -138,7 +159,7 @@ void PaneWidget::ScheduleUpdate() {
         return;
     updatePending_ = true;
     QMetaObject::invokeMethod(
-        this, [this] { FlushUpdate(); }, Qt::QueuedConnection);
+        this, [this] { Guarded([this] { FlushUpdate(); }); }, Qt::QueuedConnection);
 }
 
 void PaneWidget::FlushUpdate() {
@@ -335,28 +356,35 @@ void PaneWidget::UpdateScrollBars() {
 }
 
 void PaneWidget::resizeEvent(QResizeEvent *event) {
-    QAbstractScrollArea::resizeEvent(event);
-    UpdateScrollBars();
+    Guarded([&] {
+        QAbstractScrollArea::resizeEvent(event);
+        UpdateScrollBars();
+    });
 }
 
 void PaneWidget::scrollContentsBy(int, int) {
-    viewport()->update();
+    Guarded([this] { viewport()->update(); });
 }
 
 void PaneWidget::changeEvent(QEvent *event) {
-    QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        measured_ = false;
-        widest_ = 0;
-        UpdateScrollBars();
-    }
-    viewport()->update();
+    Guarded([&] {
+        QAbstractScrollArea::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            measured_ = false;
+            widest_ = 0;
+            UpdateScrollBars();
+        }
+        viewport()->update();
+    });
 }
 
 void PaneWidget::paintEvent(QPaintEvent *event) {
+    Guarded([&] { Paint(event->rect()); });
+}
+
+void PaneWidget::Paint(const QRect &area) {
     FlushUpdate();
     QPainter painter(viewport());
-    const QRect area = event->rect();
     const size_t first = FirstLineInView();
     const size_t last =
         std::min(document_.LineCount(), first + static_cast<size_t>(LinesInView()) + 2);
@@ -485,35 +513,43 @@ void PaneWidget::RestartBlink() {
 }
 
 void PaneWidget::timerEvent(QTimerEvent *event) {
-    if (event->timerId() == autoScroll_.timerId()) {
-        ExtendSelectionTo(selectionPoint_);
-        return;
-    }
-    if (event->timerId() != blink_.timerId()) {
-        QAbstractScrollArea::timerEvent(event);
-        return;
-    }
-    caretShown_ = !caretShown_;
-    viewport()->update(CaretRect().toAlignedRect().adjusted(-1, -1, 1, 1));
+    Guarded([&] {
+        if (event->timerId() == autoScroll_.timerId()) {
+            ExtendSelectionTo(selectionPoint_);
+            return;
+        }
+        if (event->timerId() != blink_.timerId()) {
+            QAbstractScrollArea::timerEvent(event);
+            return;
+        }
+        caretShown_ = !caretShown_;
+        viewport()->update(CaretRect().toAlignedRect().adjusted(-1, -1, 1, 1));
+    });
 }
 
 void PaneWidget::focusInEvent(QFocusEvent *event) {
-    QAbstractScrollArea::focusInEvent(event);
-    RestartBlink();
-    viewport()->update();
+    Guarded([&] {
+        QAbstractScrollArea::focusInEvent(event);
+        RestartBlink();
+        viewport()->update();
+    });
 }
 
 void PaneWidget::focusOutEvent(QFocusEvent *event) {
-    QAbstractScrollArea::focusOutEvent(event);
-    blink_.stop();
-    caretShown_ = false;
-    viewport()->update();
+    Guarded([&] {
+        QAbstractScrollArea::focusOutEvent(event);
+        blink_.stop();
+        caretShown_ = false;
+        viewport()->update();
+    });
 }
 
 void PaneWidget::SelectionChanged() {
-    if (!keepingColumn_)
-        wantedX_ = -1;
-    CaretMoved();
+    Guarded([this] {
+        if (!keepingColumn_)
+            wantedX_ = -1;
+        CaretMoved();
+    });
 }
 
 void PaneWidget::CaretMoved() {
@@ -545,30 +581,32 @@ void PaneWidget::SelectLineAt(size_t offset) {
 }
 
 void PaneWidget::mousePressEvent(QMouseEvent *event) {
-    const size_t offset = OffsetAt(event->position());
-    if (event->button() == Qt::LeftButton) {
-        const bool tripleClick = doubleClickTime_ != 0 &&
-                                 event->timestamp() - doubleClickTime_ <
-                                     static_cast<ulong>(QApplication::doubleClickInterval()) &&
-                                 (event->position() - doubleClickPoint_).manhattanLength() <
-                                     QApplication::startDragDistance();
-        doubleClickTime_ = 0;
-        selectingWords_ = false;
-        selectingLines_ = false;
-        if (tripleClick) {
-            SelectLineAt(offset);
-        } else if (!(event->modifiers() & Qt::ShiftModifier) && HasSelection() &&
-                   offset >= document_.SelectionStart() && offset < document_.SelectionEnd()) {
-            mayDragSelection_ = true;
-            pressPoint_ = event->position();
-        } else {
-            MoveCaret(offset, event->modifiers() & Qt::ShiftModifier);
+    Guarded([&] {
+        const size_t offset = OffsetAt(event->position());
+        if (event->button() == Qt::LeftButton) {
+            const bool tripleClick = doubleClickTime_ != 0 &&
+                                     event->timestamp() - doubleClickTime_ <
+                                         static_cast<ulong>(QApplication::doubleClickInterval()) &&
+                                     (event->position() - doubleClickPoint_).manhattanLength() <
+                                         QApplication::startDragDistance();
+            doubleClickTime_ = 0;
+            selectingWords_ = false;
+            selectingLines_ = false;
+            if (tripleClick) {
+                SelectLineAt(offset);
+            } else if (!(event->modifiers() & Qt::ShiftModifier) && HasSelection() &&
+                       offset >= document_.SelectionStart() && offset < document_.SelectionEnd()) {
+                mayDragSelection_ = true;
+                pressPoint_ = event->position();
+            } else {
+                MoveCaret(offset, event->modifiers() & Qt::ShiftModifier);
+            }
+        } else if (event->button() == Qt::MiddleButton && !readOnly_ &&
+                   QApplication::clipboard()->supportsSelection()) {
+            MoveCaret(offset, false);
+            InsertPlainText(QApplication::clipboard()->text(QClipboard::Selection));
         }
-    } else if (event->button() == Qt::MiddleButton && !readOnly_ &&
-               QApplication::clipboard()->supportsSelection()) {
-        MoveCaret(offset, false);
-        InsertPlainText(QApplication::clipboard()->text(QClipboard::Selection));
-    }
+    });
 }
 
 void PaneWidget::ExtendSelectionTo(QPointF point) {
@@ -590,45 +628,51 @@ void PaneWidget::ExtendSelectionTo(QPointF point) {
 }
 
 void PaneWidget::mouseMoveEvent(QMouseEvent *event) {
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    if (mayDragSelection_) {
-        if ((event->position() - pressPoint_).manhattanLength() >=
-            QApplication::startDragDistance()) {
-            mayDragSelection_ = false;
-            DragSelection();
+    Guarded([&] {
+        if (!(event->buttons() & Qt::LeftButton))
+            return;
+        if (mayDragSelection_) {
+            if ((event->position() - pressPoint_).manhattanLength() >=
+                QApplication::startDragDistance()) {
+                mayDragSelection_ = false;
+                DragSelection();
+            }
+            return;
         }
-        return;
-    }
-    selectionPoint_ = event->position();
-    if (viewport()->rect().contains(selectionPoint_.toPoint()))
-        autoScroll_.stop();
-    else if (!autoScroll_.isActive())
-        autoScroll_.start(50, this);
-    ExtendSelectionTo(selectionPoint_);
+        selectionPoint_ = event->position();
+        if (viewport()->rect().contains(selectionPoint_.toPoint()))
+            autoScroll_.stop();
+        else if (!autoScroll_.isActive())
+            autoScroll_.start(50, this);
+        ExtendSelectionTo(selectionPoint_);
+    });
 }
 
 void PaneWidget::mouseReleaseEvent(QMouseEvent *event) {
-    autoScroll_.stop();
-    if (mayDragSelection_) {
-        // A click on the selection that never became a drag.
-        mayDragSelection_ = false;
-        MoveCaret(OffsetAt(event->position()), false);
-    }
-    QClipboard *clipboard = QApplication::clipboard();
-    if (HasSelection() && clipboard->supportsSelection())
-        clipboard->setText(SelectedText(), QClipboard::Selection);
+    Guarded([&] {
+        autoScroll_.stop();
+        if (mayDragSelection_) {
+            // A click on the selection that never became a drag.
+            mayDragSelection_ = false;
+            MoveCaret(OffsetAt(event->position()), false);
+        }
+        QClipboard *clipboard = QApplication::clipboard();
+        if (HasSelection() && clipboard->supportsSelection())
+            clipboard->setText(SelectedText(), QClipboard::Selection);
+    });
 }
 
 void PaneWidget::mouseDoubleClickEvent(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    mayDragSelection_ = false;
-    const auto [start, end] = document_.WordAround(OffsetAt(event->position()));
-    document_.SetSelection(start, end);
-    selectingWords_ = true;
-    doubleClickTime_ = event->timestamp();
-    doubleClickPoint_ = event->position();
+    Guarded([&] {
+        if (event->button() != Qt::LeftButton)
+            return;
+        mayDragSelection_ = false;
+        const auto [start, end] = document_.WordAround(OffsetAt(event->position()));
+        document_.SetSelection(start, end);
+        selectingWords_ = true;
+        doubleClickTime_ = event->timestamp();
+        doubleClickPoint_ = event->position();
+    });
 }
 
 // The selection carried away: moved, or copied with the key the desktop
@@ -655,68 +699,82 @@ void PaneWidget::MoveSelectionTo(size_t offset) {
 
 // Text dropped on the pane goes in where it is dropped.
 void PaneWidget::dragEnterEvent(QDragEnterEvent *event) {
-    if (!readOnly_ && event->mimeData()->hasText())
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    Guarded([&] {
+        if (!readOnly_ && event->mimeData()->hasText())
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    });
 }
 
 void PaneWidget::dragMoveEvent(QDragMoveEvent *event) {
-    if (readOnly_ || !event->mimeData()->hasText()) {
-        event->ignore();
-        return;
-    }
-    ShowOffset(OffsetAt(event->position()));
-    event->acceptProposedAction();
+    Guarded([&] {
+        if (readOnly_ || !event->mimeData()->hasText()) {
+            event->ignore();
+            return;
+        }
+        ShowOffset(OffsetAt(event->position()));
+        event->acceptProposedAction();
+    });
 }
 
 void PaneWidget::dropEvent(QDropEvent *event) {
-    if (readOnly_ || !event->mimeData()->hasText()) {
-        event->ignore();
-        return;
-    }
-    const size_t offset = OffsetAt(event->position());
-    if (event->source() == this && event->proposedAction() == Qt::MoveAction) {
-        MoveSelectionTo(offset);
-        movedHere_ = true;
-        event->setDropAction(Qt::MoveAction);
+    Guarded([&] {
+        if (readOnly_ || !event->mimeData()->hasText()) {
+            event->ignore();
+            return;
+        }
+        const size_t offset = OffsetAt(event->position());
+        if (event->source() == this && event->proposedAction() == Qt::MoveAction) {
+            MoveSelectionTo(offset);
+            movedHere_ = true;
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+            return;
+        }
+        document_.SetSelection(offset, offset);
+        InsertPlainText(event->mimeData()->text());
+        event->setDropAction(Qt::CopyAction);
         event->accept();
-        return;
-    }
-    document_.SetSelection(offset, offset);
-    InsertPlainText(event->mimeData()->text());
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    });
 }
 
 // Input methods
 
 void PaneWidget::inputMethodEvent(QInputMethodEvent *event) {
-    if (readOnly_) {
-        event->ignore();
-        return;
-    }
-    const size_t caret = document_.Caret();
-    const size_t line = document_.LineOf(caret);
-    if (event->replacementLength() > 0 && !HasSelection()) {
-        // Within the caret's line, as the input method sees it.
-        const long start = static_cast<long>(caret) + event->replacementStart();
-        const auto from =
-            static_cast<size_t>(std::max(static_cast<long>(document_.LineStart(line)), start));
-        const size_t to = std::min(document_.LineEnd(line),
-                                   from + static_cast<size_t>(event->replacementLength()));
-        if (document_.Replace(from, to, TypedBytes(event->commitString())) !=
-            PaneDocument::Fit::Whole)
-            QApplication::beep();
-    } else if (!event->commitString().isEmpty() || HasSelection()) {
-        InsertPlainText(event->commitString());
-    }
-    preedit_ = event->preeditString();
-    viewport()->update();
-    event->accept();
+    Guarded([&] {
+        if (readOnly_) {
+            event->ignore();
+            return;
+        }
+        const size_t caret = document_.Caret();
+        const size_t line = document_.LineOf(caret);
+        if (event->replacementLength() > 0 && !HasSelection()) {
+            // Within the caret's line, as the input method sees it.
+            const long start = static_cast<long>(caret) + event->replacementStart();
+            const auto from =
+                static_cast<size_t>(std::max(static_cast<long>(document_.LineStart(line)), start));
+            const size_t to = std::min(document_.LineEnd(line),
+                                       from + static_cast<size_t>(event->replacementLength()));
+            if (document_.Replace(from, to, TypedBytes(event->commitString())) !=
+                PaneDocument::Fit::Whole)
+                QApplication::beep();
+        } else if (!event->commitString().isEmpty() || HasSelection()) {
+            InsertPlainText(event->commitString());
+        }
+        preedit_ = event->preeditString();
+        viewport()->update();
+        event->accept();
+    });
 }
 
 QVariant PaneWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    QVariant answer;
+    Guarded([&] { answer = InputMethodAnswer(query); });
+    return answer;
+}
+
+QVariant PaneWidget::InputMethodAnswer(Qt::InputMethodQuery query) const {
     // The caret's line, or as much of it around the caret as an input
     // method can use: a line may be a megabyte long.
     const size_t caret = document_.Caret();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/pane/PaneDocument.h"
+#include "platform/qt/Guarded.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -21,10 +22,23 @@ class QTextLayout;
 // cost. Lines never wrap. It turns keys, the mouse, the clipboard, drags
 // and input methods into the document's moves and edits, and tells screen
 // readers what the document tells it.
+//
+// What the pane's own work throws on one of Qt's calls into it (an event,
+// a menu's command, a screen reader's question, a change its document
+// tells it of) stops at that call and goes to its report (Guarded.h). A
+// text for Qt that would be large is asked of it only once there is room
+// for it.
 class PaneWidget : public QAbstractScrollArea, private PaneView {
   public:
     PaneWidget();
     ~PaneWidget() override;
+
+    // Who reports what the pane's work fails with, from the event loop.
+    void SetFailureReport(FailureReport report) { report_ = std::move(report); }
+    // Runs the work of one of Qt's calls; what it throws goes to the report.
+    template <class Work> void Guarded(Work &&work) const noexcept {
+        ::Guarded(this, std::forward<Work>(work), &report_);
+    }
 
     PaneDocument &Document() { return document_; }
     const PaneDocument &Document() const { return document_; }
@@ -85,9 +99,12 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   private:
+    QVariant InputMethodAnswer(Qt::InputMethodQuery query) const;
+
     // PaneView
     void TextChanged(const PaneChange &change) override;
     void SelectionChanged() override;
+    void ShowChange(const PaneChange &change);
 
     bool CanUndo() const { return document_.CanUndo(); }
     bool CanRedo() const { return document_.CanRedo(); }
@@ -106,6 +123,7 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     qreal XOf(size_t offset) const;
     size_t OffsetInLineAt(size_t line, qreal x) const;
     qreal LineWidth(size_t line) const;
+    void Paint(const QRect &area);
     qreal PaintLine(QPainter &painter, size_t line, QPointF origin, const QRect &area);
     // The font's measures, taken when first needed: a pane that is never
     // drawn never loads its font, and a character's width is measured only
@@ -175,4 +193,5 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     qreal widest_ = 0; // the widest line seen, for the horizontal bar
     bool updatePending_ = false;
     size_t notifyFrom_ = SIZE_MAX; // appended text not yet told to screen readers
+    FailureReport report_;
 };

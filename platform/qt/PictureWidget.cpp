@@ -2,6 +2,8 @@
 
 #include "platform/qt/PictureWidget.h"
 
+#include "platform/qt/Guarded.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
@@ -41,16 +43,18 @@ void PictureWidget::SetDoubleDensityPicture(std::shared_ptr<const std::string> f
 }
 
 void PictureWidget::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
-    // Device pixels to one of the picture's: the screen's scale, and any
-    // scale the painter was given.
-    const qreal scale = painter.deviceTransform().m11();
-    if (scale <= 1 || !double_.file || double_.file->empty()) {
-        painter.drawImage(0, 0, Picture());
-        return;
-    }
-    // At exactly twice, pixel for pixel; at any other scale, smoothed rather
-    // than some pixels doubled and some not.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale != 2);
-    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(picture_.size)), DoubleDensityPicture());
+    Guarded(this, [&] {
+        QPainter painter(this);
+        // Device pixels to one of the picture's: the screen's scale, and any
+        // scale the painter was given.
+        const qreal scale = painter.deviceTransform().m11();
+        if (scale <= 1 || !double_.file || double_.file->empty()) {
+            painter.drawImage(0, 0, Picture());
+            return;
+        }
+        // At exactly twice, pixel for pixel; at any other scale, smoothed rather
+        // than some pixels doubled and some not.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, scale != 2);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(picture_.size)), DoubleDensityPicture());
+    });
 }

@@ -3,6 +3,7 @@
 #include "platform/qt/SpinWidget.h"
 
 #include "platform/TFont.h"
+#include "platform/qt/Guarded.h"
 #include "platform/qt/Look.h"
 #include "platform/qt/RepeatTimer.h"
 #include "platform/qt/ScreenText.h"
@@ -27,13 +28,13 @@ constexpr int kNextRepeat = 100;
 
 class ScreenRepeatTimer : public RepeatTimer {
   public:
-    ScreenRepeatTimer() {
+    explicit ScreenRepeatTimer(const QWidget *owner) : owner_(owner) {
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             // The call may start the next wait, which replaces `due_`.
             std::function<void()> due = std::exchange(due_, {});
             if (due)
-                due();
+                Guarded(owner_, due);
         });
     }
     void Start(int milliseconds, std::function<void()> due) override {
@@ -46,6 +47,7 @@ class ScreenRepeatTimer : public RepeatTimer {
     }
 
   private:
+    const QWidget *owner_;
     QTimer timer_;
     std::function<void()> due_;
 };
@@ -92,15 +94,26 @@ class SpinButton : public QWidget {
 
   protected:
     void mousePressEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton)
-            spin_->Hold(this);
+        Guarded(this, [&] {
+            if (event->button() == Qt::LeftButton)
+                spin_->Hold(this);
+        });
     }
-    void mouseMoveEvent(QMouseEvent *event) override { spin_->PointerOnHeld(Over(*event)); }
+    void mouseMoveEvent(QMouseEvent *event) override {
+        Guarded(this, [&] { spin_->PointerOnHeld(Over(*event)); });
+    }
     void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton)
-            spin_->LetGo(Over(*event));
+        Guarded(this, [&] {
+            if (event->button() == Qt::LeftButton)
+                spin_->LetGo(Over(*event));
+        });
     }
     void paintEvent(QPaintEvent *) override {
+        Guarded(this, [this] { Paint(); });
+    }
+
+  private:
+    void Paint() {
         QPainter painter(this);
         QStyleOption option;
         option.initFrom(this);
@@ -113,8 +126,6 @@ class SpinButton : public QWidget {
                                           : QStyle::PE_IndicatorArrowDown,
                                &option, &painter, this);
     }
-
-  private:
     bool Over(const QMouseEvent &event) const {
         return rect().contains(event.position().toPoint());
     }
@@ -125,7 +136,7 @@ class SpinButton : public QWidget {
 
 SpinWidget::SpinWidget()
     : up_(new SpinButton(this, 1)), down_(new SpinButton(this, -1)),
-      timer_(std::make_unique<ScreenRepeatTimer>()), beep_(&QApplication::beep) {
+      timer_(std::make_unique<ScreenRepeatTimer>(this)), beep_(&QApplication::beep) {
     setMaxLength(std::numeric_limits<int>::max());
     // Its own white, whatever colour the window around it has.
     QPalette colours = palette();
@@ -168,53 +179,57 @@ void SpinWidget::SetRepeatTimer(std::unique_ptr<RepeatTimer> timer) {
 }
 
 void SpinWidget::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-        Step(event->key() == Qt::Key_Up ? 1 : -1);
+    Guarded(this, [&] {
+        if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+            Step(event->key() == Qt::Key_Up ? 1 : -1);
+            event->accept();
+            return;
+        }
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+            // A shortcut rather than typing: it keeps its editing meaning, and
+            // whatever text it carries is not inserted past the filter.
+            QKeyEvent bare(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                           event->nativeVirtualKey(), event->nativeModifiers(), QString(),
+                           event->isAutoRepeat(), static_cast<quint16>(event->count()));
+            QLineEdit::keyPressEvent(&bare);
+            event->setAccepted(bare.isAccepted());
+            return;
+        }
+        const QString typed = TypedText(*event);
+        if (typed.isEmpty()) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        const QString kept = Filter(typed);
+        if (kept == typed) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        // Several characters in one key (a failed composition): the accepted
+        // ones that show go in.
+        QString shown;
+        for (QChar ch : kept)
+            if (ch.isPrint())
+                shown += ch;
+        if (!shown.isEmpty())
+            insert(shown);
         event->accept();
-        return;
-    }
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        // A shortcut rather than typing: it keeps its editing meaning, and
-        // whatever text it carries is not inserted past the filter.
-        QKeyEvent bare(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                       event->nativeVirtualKey(), event->nativeModifiers(), QString(),
-                       event->isAutoRepeat(), static_cast<quint16>(event->count()));
-        QLineEdit::keyPressEvent(&bare);
-        event->setAccepted(bare.isAccepted());
-        return;
-    }
-    const QString typed = TypedText(*event);
-    if (typed.isEmpty()) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    const QString kept = Filter(typed);
-    if (kept == typed) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    // Several characters in one key (a failed composition): the accepted
-    // ones that show go in.
-    QString shown;
-    for (QChar ch : kept)
-        if (ch.isPrint())
-            shown += ch;
-    if (!shown.isEmpty())
-        insert(shown);
-    event->accept();
+    });
 }
 
 void SpinWidget::inputMethodEvent(QInputMethodEvent *event) {
-    const QString commit = event->commitString();
-    const QString kept = Filter(commit);
-    if (kept == commit) {
-        QLineEdit::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent filtered(event->preeditString(), event->attributes());
-    filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
-    QLineEdit::inputMethodEvent(&filtered);
-    event->accept();
+    Guarded(this, [&] {
+        const QString commit = event->commitString();
+        const QString kept = Filter(commit);
+        if (kept == commit) {
+            QLineEdit::inputMethodEvent(event);
+            return;
+        }
+        QInputMethodEvent filtered(event->preeditString(), event->attributes());
+        filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+        QLineEdit::inputMethodEvent(&filtered);
+        event->accept();
+    });
 }
 
 QString SpinWidget::Filter(const QString &typed) {
@@ -234,41 +249,51 @@ QString SpinWidget::Filter(const QString &typed) {
 }
 
 void SpinWidget::focusInEvent(QFocusEvent *event) {
-    QLineEdit::focusInEvent(event);
-    // Coming in by keyboard takes the whole text; a click places the cursor.
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-        reason == Qt::ShortcutFocusReason)
-        selectAll();
+    Guarded(this, [&] {
+        QLineEdit::focusInEvent(event);
+        // Coming in by keyboard takes the whole text; a click places the cursor.
+        const Qt::FocusReason reason = event->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason)
+            selectAll();
+    });
 }
 
 void SpinWidget::focusOutEvent(QFocusEvent *event) {
-    QLineEdit::focusOutEvent(event);
-    // Another window or a context menu taking the focus is not leaving the
-    // field: the text must stay for a paste from that menu.
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return;
-    if (ReadValue() < minimum_)
-        WriteValue(minimum_);
+    Guarded(this, [&] {
+        QLineEdit::focusOutEvent(event);
+        // Another window or a context menu taking the focus is not leaving the
+        // field: the text must stay for a paste from that menu.
+        const Qt::FocusReason reason = event->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return;
+        if (ReadValue() < minimum_)
+            WriteValue(minimum_);
+    });
 }
 
 void SpinWidget::resizeEvent(QResizeEvent *event) {
-    QLineEdit::resizeEvent(event);
-    PlaceButtons();
+    Guarded(this, [&] {
+        QLineEdit::resizeEvent(event);
+        PlaceButtons();
+    });
 }
 
 void SpinWidget::changeEvent(QEvent *event) {
-    QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange && !isEnabled())
-        DropHold();
-    if (event->type() == QEvent::StyleChange)
-        PlaceButtons();
+    Guarded(this, [&] {
+        QLineEdit::changeEvent(event);
+        if (event->type() == QEvent::EnabledChange && !isEnabled())
+            DropHold();
+        if (event->type() == QEvent::StyleChange)
+            PlaceButtons();
+    });
 }
 
 void SpinWidget::hideEvent(QHideEvent *event) {
-    DropHold();
-    QLineEdit::hideEvent(event);
+    Guarded(this, [&] {
+        DropHold();
+        QLineEdit::hideEvent(event);
+    });
 }
 
 void SpinWidget::PlaceButtons() {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -206,6 +207,76 @@ TEST_F(ApplicationObject, AbortIsDroppedSilentlyOtherFailuresGetAGenericBox) {
     app->Deliver([](TObject *) { throw std::runtime_error("bad"); }, nullptr);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+}
+
+// Memory running out is reported as any failure of the layer's: the
+// standard box, captioned with the title, whoever made the allocation.
+struct OutOfMemoryCase {
+    const char *what;
+    void (*fail)();
+};
+
+class OutOfMemoryReport : public ApplicationObject,
+                          public ::testing::WithParamInterface<OutOfMemoryCase> {};
+
+TEST_P(OutOfMemoryReport, IsTheStandardReportAndTheNextHandlerRuns) {
+    app->Deliver([](TObject *) { GetParam().fail(); }, nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Out of memory."));
+    EXPECT_EQ(dialogs.messages[0].caption, AnsiString("Korvatin"));
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+    bool ran = false;
+    app->Deliver([&](TObject *) { ran = true; }, nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, OutOfMemoryReport,
+    ::testing::Values(OutOfMemoryCase{"the_layers_own", [] { throw EOutOfMemory(); }},
+                      OutOfMemoryCase{"an_allocation", [] { throw std::bad_alloc(); }},
+                      OutOfMemoryCase{"an_array_too_long",
+                                      [] { throw std::bad_array_new_length(); }}),
+    [](const ::testing::TestParamInfo<OutOfMemoryCase> &row) {
+        return std::string(row.param.what);
+    });
+
+// What is no exception of the standard library's at all still gets a box.
+TEST_F(ApplicationObject, AnythingElseThrownGetsTheGenericBox) {
+    app->Deliver([](TObject *) { throw 42; }, nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Runtime error."));
+    EXPECT_EQ(dialogs.messages[0].caption, AnsiString("Error"));
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+}
+
+// Dialogs that cannot show a box, as when memory is too short even for it.
+class FailingDialogs : public DialogHost {
+  public:
+    void ShowMessageBox(const AnsiString &, const AnsiString &, MessageIcon) override {
+        ++shown;
+        throw std::bad_alloc();
+    }
+    bool ChooseFile(FileDialogRequest &) override { return false; }
+    int shown = 0;
+};
+
+// Whatever happens to the report, nothing unwinds out of the delivery,
+// which Qt's signals call: the next event is handled as usual.
+TEST_F(ApplicationObject, ReportThatFailsInItsTurnGoesNoFurther) {
+    FailingDialogs failing;
+    DialogHost *before = app->SetDialogs(&failing);
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(app->Deliver([](TObject *) { throw std::bad_alloc(); }, nullptr));
+    EXPECT_NO_THROW(app->Deliver([](TObject *) { throw EFOpenError("x"); }, nullptr));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Korvatin: a failure could not be reported\n"
+              "Korvatin: a failure could not be reported\n");
+    EXPECT_EQ(failing.shown, 2);
+    app->SetDialogs(before);
+    app->Deliver([](TObject *) { throw EWriteError(); }, nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, AnsiString("Stream write error."));
 }
 
 // The real message box, answered by pressing its OK button.

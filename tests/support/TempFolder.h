@@ -16,7 +16,9 @@ class TempFolder {
         std::string pattern = (std::filesystem::temp_directory_path() / "korvatin-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
     }
-    ~TempFolder() {
+    ~TempFolder() { Remove(); }
+    // Now, for a process that ends without its destructors.
+    void Remove() const {
         std::error_code ignored;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
