@@ -2,6 +2,8 @@
 
 #include "platform/text/Cp1250.h"
 
+#include "platform/text/Utf8.h"
+
 #include <array>
 
 namespace cp1250 {
@@ -69,47 +71,26 @@ std::string Encode(std::u16string_view text) {
     return bytes;
 }
 
-std::string FromUtf8(std::u8string_view utf8) {
-    std::string bytes;
-    bytes.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char lead = utf8[i];
-        char32_t cp = lead;
-        int extra = 0;
-        if (lead >= 0xF0) {
-            cp = lead & 0x07;
-            extra = 3;
-        } else if (lead >= 0xE0) {
-            cp = lead & 0x0F;
-            extra = 2;
-        } else if (lead >= 0xC0) {
-            cp = lead & 0x1F;
-            extra = 1;
-        }
-        ++i;
-        for (; extra > 0 && i < utf8.size(); --extra, ++i)
-            cp = (cp << 6) | (utf8[i] & 0x3F);
-        bytes += cp > 0xFFFF ? '?' : FromUnicode(static_cast<char16_t>(cp));
+// A byte that is no character, and a character the code page lacks, both
+// become '?'.
+std::string FromUtf8(std::u8string_view text) {
+    const std::string_view bytes(reinterpret_cast<const char *>(text.data()), text.size());
+    std::string result;
+    result.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        const auto [cp, length] = utf8::DecodeOne(bytes.substr(i));
+        result += length == 0 || cp > 0xFFFF ? '?' : FromUnicode(static_cast<char16_t>(cp));
+        i += length == 0 ? 1 : length;
     }
-    return bytes;
+    return result;
 }
 
 std::u8string ToUtf8(std::string_view bytes) {
-    std::u8string utf8;
-    utf8.reserve(bytes.size());
-    for (char16_t ch : Decode(bytes)) {
-        if (ch < 0x80) {
-            utf8 += static_cast<char8_t>(ch);
-        } else if (ch < 0x800) {
-            utf8 += static_cast<char8_t>(0xC0 | (ch >> 6));
-            utf8 += static_cast<char8_t>(0x80 | (ch & 0x3F));
-        } else {
-            utf8 += static_cast<char8_t>(0xE0 | (ch >> 12));
-            utf8 += static_cast<char8_t>(0x80 | ((ch >> 6) & 0x3F));
-            utf8 += static_cast<char8_t>(0x80 | (ch & 0x3F));
-        }
-    }
-    return utf8;
+    std::string text;
+    text.reserve(bytes.size());
+    for (char16_t ch : Decode(bytes))
+        utf8::Append(text, ch);
+    return std::u8string(text.begin(), text.end());
 }
 
 } // namespace cp1250

@@ -8,6 +8,7 @@
 #include "platform/controls/TMemo.h"
 #include "platform/qt/ScreenText.h"
 #include "platform/text/ByteCount.h"
+#include "platform/text/Cp1250.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,32 @@ TEST(AnsiString, EveryByteSurvivesTheScreenAndBack) {
 
 TEST(AnsiString, CharactersWithoutAByteBecomeQuestionMarks) {
     EXPECT_EQ(FromScreen(Utf8(u8"жa€")), AnsiString("?a\x80"));
+}
+
+// Text from UTF-8 (the literals, the layouts' strings): each character the
+// code page has becomes its byte; anything else, and each byte that is no
+// part of a well-formed character, becomes '?'.
+TEST(AnsiString, Utf8BecomesBytesAndEachMalformedByteAQuestionMark) {
+    const struct {
+        const char *utf8;
+        const char *bytes;
+    } rows[] = {
+        {"\xE2\x82\xAC \xE2\x80\x9E \xE2\x80\xA6 \xCB\x99", "\x80 \x84 \x85 \xFF"},
+        {"\xF0\x9F\x8E\xB5;", "?;"},       // a character past U+FFFF
+        {"\x80\xBF;", "??;"},              // continuations with no lead
+        {"\xE2\x82;", "??;"},              // cut short
+        {"\xC0\xAF\xE0\x80\xAF", "?????"}, // overlong forms
+        {"\xED\xA0\x80", "???"},           // a surrogate
+        {"\xF4\x90\x80\x80", "????"},      // past U+10FFFF
+        {"\xFF\xC3\xB3", "?\xF3"},         // a byte that leads nothing
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.utf8);
+        const std::string_view utf8(row.utf8);
+        EXPECT_EQ(cp1250::FromUtf8(std::u8string_view(
+                      reinterpret_cast<const char8_t *>(utf8.data()), utf8.size())),
+                  row.bytes);
+    }
 }
 
 TEST(AnsiString, JoinsAndComparesBytes) {
