@@ -29,8 +29,9 @@ class ScanSink {
     virtual void AdvanceBar() = 0;
 };
 
-// The scan's working values. The options window keeps them from one
-// conversion to the next, as it always has.
+// The scan's working values, which the options window holds as its fields.
+// Each conversion sets the number and the bar's count before it starts; the
+// scan sets the rest as it reads.
 struct ScanValues {
     AnsiString CurrentName;
     int NextNumber = 0;

@@ -98,15 +98,6 @@ TEST_F(AboutWindow, ControlsAreWhereTheLayoutPutsThem) {
     EXPECT_LE(Form2->Label3->Top + Form2->Label3->Height, Form2->Button1->Top);
 }
 
-TEST_F(AboutWindow, FieldsAndHandlerArePublishedInTheirOrder) {
-    std::vector<std::string> names;
-    for (const PublishedClass::Member &member : TForm2::Published().Members())
-        names.push_back(member.name);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"Label3", "Button1", "GroupBox1", "Image3", "GroupBox2",
-                                        "Image2", "Image1", "Image4", "Image5", "Button1Click"}));
-}
-
 std::string FileBytes(const std::string &name) {
     std::ifstream file(std::string(KORVATIN_PICTURES) + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});

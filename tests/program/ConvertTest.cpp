@@ -45,6 +45,10 @@ struct ScanCase {
     std::string list;
 };
 
+void PrintTo(const ScanCase &row, std::ostream *out) {
+    *out << row.what;
+}
+
 class ScanTable : public Convert, public ::testing::WithParamInterface<ScanCase> {};
 
 TEST_P(ScanTable, TurnsPathsIntoNumberedNames) {
@@ -86,58 +90,54 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"Polish bytes", "C:\\Muzyka\\Za\xBF\xF3\xB3\xE6.mp3",
                  "1. Za\xBF\xF3\xB3\xE6\r\n"}));
 
-TEST_F(Convert, NumbersFromTheStartNumberAndRunOnPastTheLargest) {
-    Load("C:\\a.mp3\nC:\\b.mp3\nC:\\c.mp3\n");
-    Form1->Button2->Click();
-    Form3->CSpinEdit1->Value = 2147483647;
-    Form3->Button1->Click();
-    EXPECT_EQ(List(), "2147483647. a\r\n-2147483648. b\r\n-2147483647. c\r\n");
+// What a conversion leaves in the list: afresh from the start number, or
+// appended after the lines already there, numbered on from their count.
+struct NumberingCase {
+    const char *what;
+    const char *playlist;
+    const char *listBefore; // nullptr: the list that converting the playlist gives
+    bool append;
+    int startNumber;
+    const char *list;
+};
+
+void PrintTo(const NumberingCase &row, std::ostream *out) {
+    *out << row.what;
 }
 
-TEST_F(Convert, ClearListStartsAfresh) {
-    Load("C:\\a.mp3\n");
-    Form1->Memo2->Lines->Text = "9. old\r\n";
+class Numbering : public Convert, public ::testing::WithParamInterface<NumberingCase> {};
+
+TEST_P(Numbering, StartsFromTheStartNumberOrGoesOnFromTheLines) {
+    const NumberingCase &row = GetParam();
+    Load(row.playlist);
+    if (row.listBefore)
+        Form1->Memo2->Lines->Text = row.listBefore;
+    else
+        PressConvertThenOk();
     Form1->Button2->Click();
-    Form3->CSpinEdit1->Value = 5;
+    if (row.append)
+        ChooseAppend();
+    Form3->CSpinEdit1->Value = row.startNumber;
     Form3->Button1->Click();
-    EXPECT_EQ(List(), "5. a\r\n");
+    EXPECT_EQ(List(), row.list);
+    EXPECT_TRUE(EndMessageShown());
 }
 
-TEST_F(Convert, AppendGoesOnFromTheLineCount) {
-    Load("C:\\a.mp3\nC:\\b.mp3\nC:\\c.mp3\n");
-    PressConvertThenOk();
-    Form1->Button2->Click();
-    ChooseAppend();
-    Form3->Button1->Click();
-    EXPECT_EQ(List(), "1. a\r\n2. b\r\n3. c\r\n4. a\r\n5. b\r\n6. c\r\n");
-}
-
-TEST_F(Convert, AppendCountsEmptyLinesButALastEmptyOne) {
-    Load("C:\\a.mp3\n");
-    Form1->Memo2->Lines->Text = "x\r\n\r\n\r\n";
-    Form1->Button2->Click();
-    ChooseAppend();
-    Form3->Button1->Click();
-    EXPECT_EQ(List(), "x\r\n\r\n\r\n4. a\r\n");
-}
-
-TEST_F(Convert, AppendToAnEmptyPaneNumbersFromOne) {
-    Load("C:\\a.mp3\n");
-    Form1->Button2->Click();
-    ChooseAppend();
-    Form3->CSpinEdit1->Value = 50;
-    Form3->Button1->Click();
-    EXPECT_EQ(List(), "1. a\r\n");
-}
-
-TEST_F(Convert, AppendedLinesStartOnALineOfTheirOwn) {
-    Load("C:\\a.mp3\n");
-    Form1->Memo2->Lines->Text = "1. x\r\n2. y";
-    Form1->Button2->Click();
-    ChooseAppend();
-    Form3->Button1->Click();
-    EXPECT_EQ(List(), "1. x\r\n2. y\r\n3. a\r\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Lists, Numbering,
+    ::testing::Values(
+        NumberingCase{"past the largest number", "C:\\a.mp3\nC:\\b.mp3\nC:\\c.mp3\n", "", false,
+                      2147483647, "2147483647. a\r\n-2147483648. b\r\n-2147483647. c\r\n"},
+        NumberingCase{"afresh over a list", "C:\\a.mp3\n", "9. old\r\n", false, 5, "5. a\r\n"},
+        NumberingCase{"appended to a converted list", "C:\\a.mp3\nC:\\b.mp3\nC:\\c.mp3\n", nullptr,
+                      true, 1, "1. a\r\n2. b\r\n3. c\r\n4. a\r\n5. b\r\n6. c\r\n"},
+        NumberingCase{"empty lines counted but a last one", "C:\\a.mp3\n", "x\r\n\r\n\r\n", true, 1,
+                      "x\r\n\r\n\r\n4. a\r\n"},
+        NumberingCase{"a line break alone is one line", "C:\\a.mp3\n", "\r\n", true, 1,
+                      "\r\n2. a\r\n"},
+        NumberingCase{"appended to an empty pane", "C:\\a.mp3\n", "", true, 50, "1. a\r\n"},
+        NumberingCase{"appended on a line of their own", "C:\\a.mp3\n", "1. x\r\n2. y", true, 1,
+                      "1. x\r\n2. y\r\n3. a\r\n"}));
 
 TEST_F(Convert, PlaylistGoneSinceLoadIsReportedAndChangesNothing) {
     Load("C:\\a.mp3\n");

@@ -147,6 +147,9 @@ TEST_F(Load, FileThatCannotBeOpenedIsReportedAndLeavesThePaneEmpty) {
     for (const std::string &path : {missing, directory, fifo}) {
         SCOPED_TRACE(path);
         Form1->Memo1->Lines->Text = "old";
+        // As after a good Load and a conversion.
+        Form1->Button2->Enabled = true;
+        Form1->Button3->Enabled = true;
         dialogs.messages.clear();
         Form1->ProgressStep = 7;
         LoadAnswering(AnsiString(path));
@@ -165,14 +168,20 @@ TEST_F(Load, UnreadableFileIsReported) {
     const std::string path = Playlist("x");
     ::chmod(path.c_str(), 0);
     ::chmod(folder.Path("").c_str(), 0755);
+    const std::string good = folder.Write("good.m3u", "C:\\a.mp3\r\n");
     const std::string seen = RunUnprivileged([&] {
+        LoadAnswering(AnsiString(good));
+        Form1->Button3->Enabled = true; // as after a conversion
+        dialogs.messages.clear();
         LoadAnswering(AnsiString(path));
         std::string messages;
         for (const FakeDialogs::Message &message : dialogs.messages)
             messages += message.text.Bytes() + "|";
-        return messages + "pane: " + Form1->Memo1->Lines->Text().Bytes();
+        return messages + "pane: " + Form1->Memo1->Lines->Text().Bytes() +
+               "|Convert: " + (Form1->Button2->Enabled ? "on" : "off") +
+               "|Save: " + (Form1->Button3->Enabled ? "on" : "off");
     });
-    EXPECT_EQ(seen, "Cannot open file " + path + ".|pane: ");
+    EXPECT_EQ(seen, "Cannot open file " + path + ".|pane: |Convert: off|Save: off");
 }
 
 TEST_F(Load, PaneThatCannotHoldTheFileIsReported) {

@@ -20,6 +20,10 @@ struct StreamCase {
     std::string characters;
 };
 
+void PrintTo(const StreamCase &row, std::ostream *out) {
+    *out << row.what;
+}
+
 class PlaylistText : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(PlaylistText, YieldsTheBytesLessCarriageReturnsUpToCtrlZ) {
