@@ -121,10 +121,6 @@ void TApplication::ShowException(const Exception &E) {
     ShowFailure(*dialogs_, E, title_);
 }
 
-void TApplication::HandleException() {
-    ReportHandledException(*dialogs_, title_);
-}
-
 void TApplication::Deliver(const TNotifyEvent &handler, TObject *sender) {
     DeliverReporting(handler, sender, *dialogs_, title_);
 }

@@ -37,8 +37,6 @@ class TApplication : public TComponent, public FormHost {
 
     // The standard report of a failure, captioned with the title.
     void ShowException(const Exception &E);
-    // Reports the exception being handled; call it inside a catch block.
-    void HandleException();
     void Deliver(const TNotifyEvent &handler, TObject *sender) override;
     bool IsMainForm(const TForm *form) const override { return form && form == mainForm_; }
 

@@ -220,10 +220,6 @@ void TForm::SetConstraints(TSizeConstraints value) {
     ApplyConstraints();
 }
 
-bool TForm::GetActive() const {
-    return Widget()->isActiveWindow();
-}
-
 // A window that belongs to the main one stays a window of its own, which
 // the main window may cover: the two are tied only by the task bar, which
 // shows the main one alone, and by minimising, which takes both. Where

@@ -64,13 +64,11 @@ class TForm : public TWinControl {
     void SetBorderIcons(TBorderIcons value);
     TSizeConstraints GetConstraints() const { return constraints_; }
     void SetConstraints(TSizeConstraints value);
-    bool GetActive() const;
 
     Property<TForm, AnsiString, &TForm::GetCaption, &TForm::SetCaption> Caption{this};
     Property<TForm, TColor, &TForm::GetColor, &TForm::SetColor> Color{this};
     ReadOnlyProperty<TForm, int, &TForm::GetClientWidth> ClientWidth{this};
     ReadOnlyProperty<TForm, int, &TForm::GetClientHeight> ClientHeight{this};
-    ReadOnlyProperty<TForm, bool, &TForm::GetActive> Active{this};
     TNotifyEvent OnActivate;
 
     FormHost &Host() const { return *host_; }

@@ -176,10 +176,6 @@ void TImage::LoadPictureData(const std::string &bytes) {
     LoadPictureData(std::make_shared<const std::string>(bytes));
 }
 
-void TImage::LoadDoubleDensityPictureData(const std::string &bytes) {
-    LoadDoubleDensityPictureData(std::make_shared<const std::string>(bytes));
-}
-
 void TImage::LoadPictureData(std::shared_ptr<const std::string> bytes) {
     const QSize size = PictureSize(*bytes);
     static_cast<PictureWidget *>(Widget())->SetPicture(std::move(bytes), size);

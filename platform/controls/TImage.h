@@ -25,12 +25,11 @@ class TImage : public TControl {
     // other kind the screen can read. Data that holds no complete picture
     // raises EInvalidGraphic and keeps the picture shown before.
     void LoadPictureData(const std::string &bytes);
+    // The same, keeping the bytes given instead of a copy of them.
+    void LoadPictureData(std::shared_ptr<const std::string> bytes);
     // The same picture drawn at twice the density, for screens scaled by
     // more than one; exactly twice the picture's width and height, given
     // after it. A new picture drops it.
-    void LoadDoubleDensityPictureData(const std::string &bytes);
-    // The same, keeping the bytes given instead of a copy of them.
-    void LoadPictureData(std::shared_ptr<const std::string> bytes);
     void LoadDoubleDensityPictureData(std::shared_ptr<const std::string> bytes);
 
     bool GetAutoSize() const { return autoSize_; }

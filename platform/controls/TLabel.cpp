@@ -20,8 +20,7 @@ void TLabel::CompleteWidget() {
 
 const PropertyTable &TLabel::Properties() {
     static const PropertyTable table(&TControl::Properties(),
-                                     {StringProperty("Caption", &TLabel::SetCaption),
-                                      BoolProperty("AutoSize", &TLabel::SetAutoSize)});
+                                     {StringProperty("Caption", &TLabel::SetCaption)});
     return table;
 }
 
@@ -31,11 +30,6 @@ AnsiString TLabel::GetCaption() const {
 
 void TLabel::SetCaption(AnsiString value) {
     static_cast<QLabel *>(WidgetSoFar())->setText(ToScreen(value));
-    AdjustSize();
-}
-
-void TLabel::SetAutoSize(bool value) {
-    autoSize_ = value;
     AdjustSize();
 }
 
@@ -50,7 +44,7 @@ void TLabel::ParentFontChanged() {
 }
 
 void TLabel::AdjustSize() {
-    if (!autoSize_ || WidgetPending())
+    if (WidgetPending())
         return;
     QWidget *label = Widget();
     const QSize text = label->sizeHint();

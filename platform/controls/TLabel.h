@@ -11,11 +11,6 @@ class TLabel : public TControl {
 
     AnsiString GetCaption() const;
     void SetCaption(AnsiString value);
-    bool GetAutoSize() const { return autoSize_; }
-    // An auto-sized label takes the size of its text in the font it is
-    // shown in, which need not be the one it was designed with; until it
-    // is seen, it keeps the size it was given.
-    void SetAutoSize(bool value);
     void SetBounds(int left, int top, int width, int height) override;
 
     Property<TLabel, AnsiString, &TLabel::GetCaption, &TLabel::SetCaption> Caption{this};
@@ -25,7 +20,8 @@ class TLabel : public TControl {
     void CompleteWidget() override;
 
   private:
+    // A label takes the size of its text in the font it is shown in, which
+    // need not be the one it was designed with; until it is seen, it keeps
+    // the size it was given.
     void AdjustSize();
-
-    bool autoSize_ = true;
 };

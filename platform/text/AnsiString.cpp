@@ -34,14 +34,6 @@ bool operator==(const AnsiString &left, const AnsiString &right) {
     return (!left.exact_ && !right.exact_) || left.Exact() == right.Exact();
 }
 
-std::strong_ordering operator<=>(const AnsiString &left, const AnsiString &right) {
-    if (const auto order = left.bytes_ <=> right.bytes_; order != 0)
-        return order;
-    if (!left.exact_ && !right.exact_)
-        return std::strong_ordering::equal;
-    return left.Exact() <=> right.Exact();
-}
-
 std::u16string AnsiString::Exact() const {
     return exact_ ? *exact_ : cp1250::Decode(bytes_);
 }
@@ -57,8 +49,4 @@ AnsiString operator+(const AnsiString &left, const AnsiString &right) {
     AnsiString result(left);
     result += right;
     return result;
-}
-
-std::u8string AnsiString::ToUtf8() const {
-    return cp1250::ToUtf8(bytes_);
 }

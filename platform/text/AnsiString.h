@@ -2,7 +2,6 @@
 
 #pragma once
 
-#include <compare>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,7 +50,6 @@ class AnsiString {
     }
     friend AnsiString operator+(const AnsiString &left, const AnsiString &right);
     friend bool operator==(const AnsiString &left, const AnsiString &right);
-    friend std::strong_ordering operator<=>(const AnsiString &left, const AnsiString &right);
 
     // The text with every character it stands for, and a text that holds
     // exactly these characters.
@@ -62,7 +60,6 @@ class AnsiString {
     const std::string &Bytes() const & { return bytes_; }
     std::string Bytes() && { return std::move(bytes_); }
     std::string_view View() const { return bytes_; }
-    std::u8string ToUtf8() const;
 
   private:
     AnsiString &AppendToExact(std::string_view bytes);
