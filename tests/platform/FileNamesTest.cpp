@@ -110,6 +110,25 @@ TEST(FileNames, LoneSurrogatesFromTheScreenKeepTheirCode) {
         EXPECT_EQ(NativeFileName(AnsiString::FromExact(row.exact)), row.native) << row.what;
 }
 
+// A name the program makes from its own bytes (the proposed name of a
+// list, for one) becomes UTF-8 a character at a time, in one,
+// two and three bytes.
+TEST(FileNames, NamesMadeOfTheProgramsBytesBecomeUtf8) {
+    const struct {
+        std::string bytes;
+        std::string native;
+    } rows[] = {
+        {"Listka.txt", "Listka.txt"},
+        {"Za\xBF\xF3\xB3\xE6", "Zażółć"},
+        {"\x80\x84\x85\x99 \xA1\xFF", "€„…™ ˇ˙"},
+        {"\x81\x98", "\xC2\x81\xC2\x98"}, // the code page's holes keep their value
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.native);
+        EXPECT_EQ(NativeFileName(AnsiString(row.bytes)), row.native);
+    }
+}
+
 TEST(FileNames, NamesThatShareTheirBytesAreStillDifferent) {
     EXPECT_NE(FileNameFromNative("日本.txt"), FileNameFromNative("中国.txt"));
     EXPECT_NE(FileNameFromNative("日本.txt"), AnsiString("??.txt"));

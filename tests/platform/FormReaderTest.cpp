@@ -326,16 +326,43 @@ TEST(PublishedList, RefusesANameListedTwice) {
               "made");
 }
 
-TEST(LayoutText, ReadsNumbersSetsAndBinaryData) {
-    const FormObject root = ParseForm(
-        "object F: TF\n  A = -2147483648\n  B = [x, y]\n  C = []\n  D = {0aFF\n 10}\nend", "R");
-    ASSERT_EQ(root.properties.size(), 4u);
+TEST(LayoutText, ReadsNumbersSetsStringsAndBinaryData) {
+    const FormObject root = ParseForm("object F: TF\n  A = -2147483648\n  B = [x, y]\n  C = []\n"
+                                      "  D = {0aFF\r\n 10}\n  G = +5\n  H = 'ab' +\n    'c''d'\n"
+                                      "  I = 2147483647\nend",
+                                      "R");
+    ASSERT_EQ(root.properties.size(), 7u);
     EXPECT_EQ(root.properties[0].value.AsInteger(), -2147483647 - 1);
     EXPECT_EQ(root.properties[1].value.AsSet(), (std::vector<std::string>{"x", "y"}));
     EXPECT_TRUE(root.properties[2].value.AsSet().empty());
     EXPECT_EQ(root.properties[3].value.AsBinary(), std::string("\x0a\xff\x10"));
+    EXPECT_EQ(root.properties[4].value.AsInteger(), 5);
+    EXPECT_EQ(root.properties[4].line, 7); // CR LF in the data is one line
+    EXPECT_EQ(root.properties[5].value.text, "abc'd");
+    EXPECT_EQ(root.properties[6].value.AsInteger(), 2147483647);
+    EXPECT_EQ(root.properties[6].line, 10); // after a string over two lines
     EXPECT_THROW(ParseForm("object F: TF\n  A = 99999999999\nend", "R"), EReadError);
     EXPECT_THROW(ParseForm("object F: TF\n  D = {abc}\nend", "R"), EReadError);
+}
+
+// Objects nest 32 deep within the form, and no deeper.
+TEST(LayoutText, NestsToItsDepthAndNoDeeper) {
+    auto nested = [](int depth) {
+        std::string layout = "object F: TF\n";
+        for (int i = 0; i < depth; ++i)
+            layout += "object A: TA\n";
+        for (int i = 0; i <= depth; ++i)
+            layout += "end\n";
+        return layout;
+    };
+    EXPECT_NO_THROW(ParseForm(nested(32), "R"));
+    try {
+        ParseForm(nested(33), "R");
+        ADD_FAILURE() << "no fault";
+    } catch (const EReadError &e) {
+        EXPECT_EQ(e.Fault, "objects nested too deeply");
+        EXPECT_EQ(e.Line, 34);
+    }
 }
 
 // Every byte, in digits of both cases: lower case for even bytes.

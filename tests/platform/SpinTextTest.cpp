@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"000000000000000000012", 12}, ReadCase{"2147483647", kMax},
                       ReadCase{"-2147483648", kMin}, ReadCase{"2147483648", kNone},
                       ReadCase{"-2147483649", kNone}, ReadCase{"99999999999", kNone},
-                      ReadCase{"+-1", kNone}, ReadCase{"- 1", kNone}));
+                      ReadCase{"+-1", kNone}, ReadCase{"- 1", kNone}, ReadCase{"9", 9},
+                      ReadCase{"-1999", -1999}, ReadCase{"2147483639", 2147483639}));
 
 INSTANTIATE_TEST_SUITE_P(
     Hexadecimal, ReadsInteger,
@@ -55,10 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{" $A", 10}, ReadCase{"$7FFFFFFF", kMax},
                       ReadCase{"0x7fffffff", kMax}, ReadCase{"$00000010", 16},
                       ReadCase{"$000000010", kNone}, ReadCase{"$80000000", kNone},
-                      ReadCase{"$FFFFFFFF", kNone}, ReadCase{"$", kNone}, ReadCase{"0x", kNone},
-                      ReadCase{"x", kNone}, ReadCase{"$1G", kNone}, ReadCase{"$ A", kNone},
-                      ReadCase{"-$10", kNone}, ReadCase{"+0x1F", kNone}, ReadCase{"-x1", kNone},
-                      ReadCase{"00x1", kNone}, ReadCase{"0x-1", kNone}));
+                      ReadCase{"$FFFFFFFF", kNone}, ReadCase{"$9", 9}, ReadCase{"$af09", 0xAF09},
+                      ReadCase{"$", kNone}, ReadCase{"0x", kNone}, ReadCase{"x", kNone},
+                      ReadCase{"$1G", kNone}, ReadCase{"$ A", kNone}, ReadCase{"-$10", kNone},
+                      ReadCase{"+0x1F", kNone}, ReadCase{"-x1", kNone}, ReadCase{"00x1", kNone},
+                      ReadCase{"0x-1", kNone}));
 
 INSTANTIATE_TEST_SUITE_P(
     NotNumbers, ReadsInteger,

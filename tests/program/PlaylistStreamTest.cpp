@@ -94,7 +94,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  "abc",
                                  ""},
                       StreamCase{"NUL and tab", std::string("a\0\tb", 4), std::string("a\0\tb", 4)},
-                      StreamCase{"bytes above 127", "\x80\xB9\xFF", "\x80\xB9\xFF"}));
+                      StreamCase{"bytes above 127", "\x80\xB9\xFF", "\x80\xB9\xFF"},
+                      StreamCase{"Ctrl-Z last", "ab\x1A", "ab"},
+                      // The file is read 64 KiB at a time.
+                      StreamCase{"Ctrl-Z last in a piece", std::string(65535, 'a') + "\x1A" + "b",
+                                 std::string(65535, 'a')},
+                      StreamCase{"Ctrl-Z first in the next piece",
+                                 std::string(65536, 'a') + "\x1A" + "b", std::string(65536, 'a')},
+                      StreamCase{"a piece of carriage returns only",
+                                 "a" + std::string(65536, '\r') + "b", "ab"}));
 
 TEST(PlaylistTextUnopened, YieldsNothingAndNeverReportsTheEnd) {
     for (const char *name : {"", "/no/such/folder/list.m3u"}) {
