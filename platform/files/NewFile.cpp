@@ -65,24 +65,23 @@ std::string NewFile::FreshName() const {
 }
 
 // Private while it is written; the mode asked for once it can be locked.
-bool NewFile::OpenNamed(mode_t mode) {
+void NewFile::OpenNamed(mode_t mode) {
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
         const std::string name = FreshName();
         const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
-            return false;
+            return;
         Descriptor opened(fd);
         if (::flock(fd, LOCK_EX) != 0 || !GiveMode(fd, mode)) {
             ::unlink(name.c_str());
-            return false;
+            return;
         }
         file_.Swap(opened);
         name_ = name;
-        return true;
+        return;
     }
-    return false;
 }
 
 bool NewFile::GiveTemporaryName() {

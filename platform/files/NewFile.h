@@ -35,7 +35,7 @@ class NewFile {
     static void RemoveLeftovers(const std::string &folder);
 
   private:
-    bool OpenNamed(mode_t mode);
+    void OpenNamed(mode_t mode);
     bool GiveTemporaryName();
     std::string FreshName() const;
 

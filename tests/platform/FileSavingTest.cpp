@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -143,17 +144,21 @@ const SaveCase kCases[] = {
          EXPECT_EQ(TempFolder::Read(In(folder, "other name.txt")), kNew);
          EXPECT_EQ(StatOf(target).st_nlink, 2u);
      }},
-    {"a file with an ACL entry and a user attribute", false,
+    {"a file with an ACL entry and user attributes", false,
      [](const TempFolder &, const std::string &folder) {
          const std::string path = WriteOld(In(folder, "list.txt"));
          ::chmod(path.c_str(), 0640);
          EXPECT_EQ(std::system(("setfacl -m u:61002:rw '" + path + "'").c_str()), 0);
          EXPECT_EQ(::setxattr(path.c_str(), "user.note", "keep", 4, 0), 0);
+         EXPECT_EQ(::setxattr(path.c_str(), "user.one", "y", 1, 0), 0);
+         EXPECT_EQ(::setxattr(path.c_str(), "user.empty", "", 0, 0), 0);
          return path;
      },
      "", Way::Replaced,
      [](const std::string &, const std::string &target) {
          EXPECT_EQ(Attribute(target, "user.note"), "keep");
+         EXPECT_EQ(Attribute(target, "user.one"), "y");
+         EXPECT_EQ(Attribute(target, "user.empty"), "");
          EXPECT_NE(Attribute(target, "system.posix_acl_access"), "<none>");
          // The ACL's mask shows as the group bits.
          EXPECT_EQ(StatOf(target).st_mode & 07777, 0660u);
@@ -460,6 +465,38 @@ TEST(SaveOverAFile, ListCutWhileCopiedIsLeftAlone) {
     EXPECT_EQ(TempFolder::Read(shrinking), kOld.substr(0, 4));
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"list.txt", "other name.txt", "state"}));
     EXPECT_EQ(state.Copies(), std::vector<std::string>{});
+}
+
+// Files may grow no further than a megabyte once the rewrite has begun, so
+// that neither the new list nor the old one put back can be written whole.
+void LimitFilesOnceRewriting(SaveStep step) {
+    if (step != SaveStep::RewritePiece)
+        return;
+    const rlimit limit{1u << 20, 1u << 20};
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// Where a rewrite fails and the old list cannot be put back either, its
+// copy stays, under the name that says what it is.
+TEST(SaveOverAFile, OldListThatCannotGoBackKeepsItsCopy) {
+    TempFolder folder;
+    const StateFolder state(folder, false);
+    const std::string path = folder.Write("list.txt", kOldList);
+    ASSERT_EQ(::link(path.c_str(), folder.Path("other name.txt").c_str()), 0);
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        EndWithParent(parent);
+        WatchSaveSteps(&LimitFilesOnceRewriting);
+        ::_exit(SaveMessage(path, kNewList) == "Stream write error" ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no write error reported";
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"list.txt", "list.txt.korvatin-backup",
+                                                        "other name.txt", "state"}));
+    EXPECT_EQ(TempFolder::Read(folder.Path("list.txt.korvatin-backup")), kOldList);
 }
 
 TEST(SaveOverAFile, BindMountedFileIsRewrittenInPlace) {
