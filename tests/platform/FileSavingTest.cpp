@@ -294,6 +294,27 @@ const SaveCase kCases[] = {
      },
      "Cannot create file ", Way::InPlace,
      [](const std::string &, const std::string &target) { ::chmod(target.c_str(), 0600); }},
+    {"the same with one byte in it", false,
+     [](const TempFolder &, const std::string &folder) {
+         const std::string path = TempFolder::WriteAt(In(folder, "list.txt"), "x");
+         EXPECT_EQ(::link(path.c_str(), In(folder, "other name.txt").c_str()), 0);
+         ::chmod(path.c_str(), 0200);
+         return path;
+     },
+     "Cannot create file ", Way::InPlace,
+     [](const std::string &, const std::string &target) { ::chmod(target.c_str(), 0600); }},
+    {"the same empty, where there is nothing to copy", false,
+     [](const TempFolder &, const std::string &folder) {
+         const std::string path = TempFolder::WriteAt(In(folder, "list.txt"), "");
+         EXPECT_EQ(::link(path.c_str(), In(folder, "other name.txt").c_str()), 0);
+         ::chmod(path.c_str(), 0200);
+         return path;
+     },
+     "", Way::InPlace,
+     [](const std::string &folder, const std::string &target) {
+         ::chmod(target.c_str(), 0600);
+         EXPECT_EQ(TempFolder::Read(In(folder, "other name.txt")), kNew);
+     }},
     {"a read-only file",
      false,
      [](const TempFolder &, const std::string &folder) {
