@@ -94,7 +94,7 @@ void TStrings::EndUpdate() {
 }
 
 TMemo::TMemo(TComponent *Owner) : TControl(Owner, new PaneWidget) {
-    Document().SetCapacity(
+    DocumentWithGathered().SetCapacity(
         {static_cast<size_t>(DefaultCapacity()), static_cast<size_t>(DefaultLineBreaks())});
     // What the pane's own work fails with, a paste short of memory say, is
     // the standard report, as a handler's failure is.
@@ -105,34 +105,38 @@ TMemo::TMemo(TComponent *Owner) : TControl(Owner, new PaneWidget) {
     SetTabStop(true);
 }
 
-// Whoever reaches the document sees the pieces gathered while updating.
-PaneDocument &TMemo::Document() const {
+PaneDocument &TMemo::DocumentWithGathered() {
     PutInGathered();
     return Pane(Widget())->Document();
 }
 
+const PaneDocument &TMemo::DocumentSoFar() const {
+    return Pane(WidgetSoFar())->Document();
+}
+
 int TMemo::GetTextLen() const {
-    return static_cast<int>(std::min<size_t>(Document().Size(), std::numeric_limits<int>::max()));
+    const size_t length = DocumentSoFar().Size() + gathered_.size;
+    return static_cast<int>(std::min<size_t>(length, std::numeric_limits<int>::max()));
 }
 
 int TMemo::GetMaxCapacity() const {
-    return static_cast<int>(Document().Capacity().bytes);
+    return static_cast<int>(DocumentSoFar().Capacity().bytes);
 }
 
 void TMemo::SetMaxCapacity(int value) {
-    PaneCapacity capacity = Document().Capacity();
+    PaneCapacity capacity = DocumentWithGathered().Capacity();
     capacity.bytes = static_cast<size_t>(std::max(value, 0));
-    Document().SetCapacity(capacity);
+    DocumentWithGathered().SetCapacity(capacity);
 }
 
 int TMemo::GetMaxLineBreaks() const {
-    return static_cast<int>(Document().Capacity().lineBreaks);
+    return static_cast<int>(DocumentSoFar().Capacity().lineBreaks);
 }
 
 void TMemo::SetMaxLineBreaks(int value) {
-    PaneCapacity capacity = Document().Capacity();
+    PaneCapacity capacity = DocumentWithGathered().Capacity();
     capacity.lineBreaks = static_cast<size_t>(std::max(value, 0));
-    Document().SetCapacity(capacity);
+    DocumentWithGathered().SetCapacity(capacity);
 }
 
 const PropertyTable &TMemo::Properties() {
@@ -155,13 +159,14 @@ void TMemo::SetScrollBars(TScrollStyle value) {
     pane->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-AnsiString TMemo::ReadText() const {
-    return AnsiString(Document().Slice(0, Document().Size()));
+AnsiString TMemo::ReadText() {
+    const PaneDocument &text = DocumentWithGathered();
+    return AnsiString(text.Slice(0, text.Size()));
 }
 
-void TMemo::SaveText(const AnsiString &fileName) const {
+void TMemo::SaveText(const AnsiString &fileName) {
     std::string copy;
-    WriteWholeFile(fileName, Document().Whole(copy));
+    WriteWholeFile(fileName, DocumentWithGathered().Whole(copy));
 }
 
 int TMemo::DefaultCapacity() {
@@ -183,14 +188,14 @@ int TMemo::DefaultLineBreaks() {
 }
 
 void TMemo::CheckRoom(size_t length, size_t lineBreaks) const {
-    if (!Pane(Widget())->Document().Fits(length, lineBreaks))
+    if (!DocumentSoFar().Fits(length, lineBreaks))
         throw EInvalidOperation("Text exceeds memo capacity");
 }
 
 void TMemo::ReplaceText(PaneStore text) {
-    const size_t before = Document().Size();
+    const size_t before = DocumentWithGathered().Size();
     const size_t after = text.Size();
-    Document().SetText(std::move(text));
+    DocumentWithGathered().SetText(std::move(text));
     if (before > 2 * after + kFreedWorthGivingBack)
         GiveBackFreedMemory();
 }
@@ -201,7 +206,7 @@ void TMemo::WriteText(const AnsiString &value) {
     std::string copy;
     PaneInput input;
     const std::string_view kept = input.Next(value.View(), copy);
-    if (!input.Ended() && Document().Equals(kept))
+    if (!input.Ended() && DocumentWithGathered().Equals(kept))
         return;
     CheckRoom(kept.size(), 0);
     PaneStore text;
@@ -273,7 +278,8 @@ void TMemo::Load(const AnsiString &fileName) {
     if (!file.Rewind())
         throw EFOpenError::ForFile(fileName);
     PaneStore text;
-    text.Reserve(std::min(std::max(measured.Bytes(), file.Size()), Document().Capacity().bytes));
+    text.Reserve(
+        std::min(std::max(measured.Bytes(), file.Size()), DocumentWithGathered().Capacity().bytes));
     std::string copy;
     PaneInput input;
     while (!input.Ended() && file.Left() > 0) {
@@ -287,7 +293,7 @@ void TMemo::Load(const AnsiString &fileName) {
         TakeRead(text, read, input.Next(read, copy));
         CheckRoom(text.Size(), text.LineFeeds());
     }
-    if (!input.Ended() && Document().Equals(text.View(0, text.Size())))
+    if (!input.Ended() && DocumentWithGathered().Equals(text.View(0, text.Size())))
         return;
     ReplaceText(std::move(text));
 }
@@ -363,7 +369,7 @@ void TMemo::EndUpdate() {
     Widget()->setUpdatesEnabled(true);
 }
 
-void TMemo::PutInGathered() const {
+void TMemo::PutInGathered() {
     if (gathered_.size == 0)
         return;
     Pane(Widget())->Document().Append({gathered_.bytes.get(), gathered_.size});
@@ -371,8 +377,8 @@ void TMemo::PutInGathered() const {
     gathered_.lineBreaks = 0;
 }
 
-int TMemo::LineCount() const {
-    const PaneDocument &text = Document();
+int TMemo::LineCount() {
+    const PaneDocument &text = DocumentWithGathered();
     const size_t lines = text.LineBreaks() + (text.LineLength(text.LineCount() - 1) > 0 ? 1 : 0);
     return static_cast<int>(std::min<size_t>(lines, std::numeric_limits<int>::max()));
 }

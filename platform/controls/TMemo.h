@@ -84,9 +84,12 @@ class TMemo : public TControl {
 
   private:
     friend class TStrings;
-    PaneDocument &Document() const;
-    AnsiString ReadText() const;
-    void SaveText(const AnsiString &fileName) const;
+    // The document once the pieces gathered while updating are in it.
+    PaneDocument &DocumentWithGathered();
+    // The document as it stands: without those pieces.
+    const PaneDocument &DocumentSoFar() const;
+    AnsiString ReadText();
+    void SaveText(const AnsiString &fileName);
     void WriteText(const AnsiString &value);
     void Load(const AnsiString &fileName);
     void AppendPieces(std::initializer_list<std::string_view> pieces);
@@ -96,8 +99,8 @@ class TMemo : public TControl {
     void BeginUpdate();
     void EndUpdate();
     // Puts the gathered pieces into the pane.
-    void PutInGathered() const;
-    int LineCount() const;
+    void PutInGathered();
+    int LineCount();
     void CheckRoom(size_t length, size_t lineBreaks) const;
     // Puts the text in place of the pane's whole text.
     void ReplaceText(PaneStore text);
@@ -114,7 +117,7 @@ class TMemo : public TControl {
         size_t lineBreaks = 0;
         size_t breaksReady = 0;
     };
-    mutable Gathered gathered_;
+    Gathered gathered_;
     // Limits that a full pane cannot pass the machine's memory with.
     static int DefaultCapacity();
     static int DefaultLineBreaks();

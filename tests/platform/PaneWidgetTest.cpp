@@ -209,8 +209,8 @@ TEST_F(PaneEditor, UpdatingGathersAppendsThatReadersStillSee) {
     EXPECT_FALSE(pane->updatesEnabled());
     for (const char *piece : {"1", ". ", "one", "\n"})
         memo.Lines->AppendText(piece);
+    EXPECT_EQ(memo.GetTextLen(), 17); // counted without putting them in
     EXPECT_EQ(memo.Lines->Count(), 2);
-    EXPECT_EQ(memo.GetTextLen(), 17);
     memo.Lines->AppendText(std::string("2. tw\0o", 8).c_str());
     EXPECT_EQ(memo.Lines->Text(), AnsiString("0. zero\r\n1. one\r\n2. tw"));
     memo.SetMaxCapacity(24);
