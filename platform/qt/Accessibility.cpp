@@ -6,6 +6,7 @@
 #include "platform/qt/PaneAccessible.h"
 #include "platform/qt/PaneWidget.h"
 #include "platform/qt/PictureWidget.h"
+#include "platform/qt/SpinAccessible.h"
 #include "platform/qt/SpinWidget.h"
 
 #include <QAccessible>
@@ -42,17 +43,6 @@ class WindowAccessible : public QAccessibleWidget {
                 shown.append(control);
         }
         return shown;
-    }
-};
-
-class SpinAccessible : public QAccessibleWidget {
-  public:
-    explicit SpinAccessible(SpinWidget *field) : QAccessibleWidget(field, QAccessible::SpinBox) {}
-
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Value)
-            return static_cast<SpinWidget *>(widget())->text();
-        return QAccessibleWidget::text(kind);
     }
 };
 

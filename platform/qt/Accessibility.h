@@ -4,6 +4,6 @@
 
 // How screen readers see the layer's own widgets: a main window as a frame
 // and the others as dialogs, each listing only the controls that are
-// shown, the spin field as a spin button, a pane as editable text and a
-// picture as a graphic.
+// shown, the spin field as a spin button with its number and text, a pane
+// as editable text and a picture as a graphic.
 void InstallAccessibleInterfaces();
