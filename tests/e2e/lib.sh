@@ -808,12 +808,13 @@ e2e_listen() {
 
 # Waits until FILE has a line that matches the extended regular expression,
 # after the first SKIP lines, and sets heard_line to the first such line and
-# heard_at to its number: e2e_wait_heard FILE SKIP REGEX WHAT
+# heard_at to its number, for at most SECONDS (E2E_WINDOW_TIMEOUT unless
+# given): e2e_wait_heard FILE SKIP REGEX WHAT [SECONDS]
 heard_line=
 heard_at=
 e2e_wait_heard() {
-    local file=$1 skip=$2 regex=$3 what=$4 limit found
-    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    local file=$1 skip=$2 regex=$3 what=$4 seconds=${5:-$E2E_WINDOW_TIMEOUT} limit found
+    limit=$(e2e_deadline "$seconds")
     while :; do
         found=$(awk -v skip="$skip" -v re="$regex" 'NR > skip && $0 ~ re { print NR "\t" $0; exit }' "$file")
         if [[ -n "$found" ]]; then
@@ -822,7 +823,7 @@ e2e_wait_heard() {
             return 0
         fi
         e2e_before "$limit" ||
-            e2e_fail "a screen reader heard no $what within ${E2E_WINDOW_TIMEOUT} s (events in $file)"
+            e2e_fail "a screen reader heard no $what within $seconds s (events in $file)"
         sleep 0.05
     done
 }

@@ -6,7 +6,8 @@
 # it would say to its debug log, which the test reads: the main window and
 # Load, the open dialog and the path typed into it, Convert, the options
 # window with the start number, Up and the number after it, OK and the
-# closing message, Save list, the save dialog, and the list saved.
+# closing message, Save list, the save dialog, the list saved, and the list
+# pane's menu.
 #
 # Orca runs here as CI runs it, and needs nothing CI lacks: as root (Orca
 # does not mind), on the test's own X server, its own accessibility bus, and
@@ -65,9 +66,10 @@ AT_SPI_BUS_ADDRESS=$a11y_bus LANG=C.UTF-8 LANGUAGE= unshare --user --map-root-us
 e2e_helper_pids+=($!)
 
 # Waits until Orca, after the first SKIP lines of its log, says something
-# that matches the extended regular expression: orca_says SKIP REGEX WHAT
+# that matches the extended regular expression: orca_says SKIP REGEX WHAT.
+# On a busy machine Orca takes its time, to start above all.
 orca_says() {
-    e2e_wait_heard "$said" "$1" "SPEECH OUTPUT: '$2'" "'$3' from Orca"
+    e2e_wait_heard "$said" "$1" "SPEECH OUTPUT: '$2'" "'$3' from Orca" 60
     e2e_log "Orca: $3"
 }
 mark() { mark=$(e2e_heard_count "$said"); }
@@ -144,5 +146,16 @@ e2e_key "$dialog" Return
 e2e_wait_gone "$dialog"
 orca_says "$mark" 'Zapisz +listę\.\.\. push button\.' "Zapisz  listę... push button, back in the main window"
 e2e_expect_file "$workdir/saved.txt" "$workdir/expected.txt" "the list saved with Orca running"
+
+# ---- The list pane's menu ------------------------------------------------------------
+# Back to the list pane; Shift+F10 opens its menu, which Orca announces as
+# it opens, by its first item, with no key pressed in it.
+mark
+e2e_key "$MAIN" shift+Tab
+orca_says "$mark" 'Lista utworów text\.' "the list pane again"
+mark
+e2e_key "$MAIN" shift+F10
+orca_says "$mark" 'Cofnij.*' "Cofnij, the first item of the pane's menu, as it opens"
+xdo key Escape
 
 e2e_pass
