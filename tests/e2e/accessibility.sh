@@ -81,7 +81,7 @@ for step in "${steps[@]}"; do
     click) e2e_click "$options" "$up_x" "$up_y" ;;
     esac
     e2e_wait_heard "$events" "$seen" \
-        "^object:property-change:accessible-value[|]$field[|]$want\$" "value $want after '$action'"
+        "^object:property-change:accessible-value[|]${field}[|]${want}\$" "value $want after '$action'"
     e2e_wait_heard "$events" "$seen" "^object:text-changed:$text_change" \
         "text change after '$action'"
     spin_now

@@ -61,7 +61,7 @@ PYTHON
 said=$workdir/orca.log
 e2e_start_app
 # Orca's own messages in English; the program's names stay Polish.
-AT_SPI_BUS_ADDRESS=$a11y_bus LANG=C.UTF-8 LANGUAGE= unshare --user --map-root-user --pid --fork --kill-child --mount-proc \
+AT_SPI_BUS_ADDRESS=$a11y_bus LANG=C.UTF-8 LANGUAGE='' unshare --user --map-root-user --pid --fork --kill-child --mount-proc \
     orca --user-prefs "$prefs" --debug-file "$said" >"$workdir/orca.out" 2>&1 &
 e2e_helper_pids+=($!)
 
