@@ -88,10 +88,12 @@ test_set=(
 # keeps owned windows with their main window; it recommends the Plasma
 # desktop, some 600 packages that the test does not use. devscripts brings
 # hardening-check, which the package tests run on the program; of its
-# recommendations, the tests need none.
+# recommendations, the tests need none. Orca, the screen reader, follows the
+# road with speech off; it recommends the braille display's X client.
 test_set_bare=(
     kwin-wayland
     devscripts
+    orca
 )
 
 # fuzz.sh: clang with libFuzzer and the sanitizers' runtime.

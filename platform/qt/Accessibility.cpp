@@ -6,10 +6,14 @@
 #include "platform/qt/PaneAccessible.h"
 #include "platform/qt/PaneWidget.h"
 #include "platform/qt/PictureWidget.h"
+#include "platform/qt/SpinAccessible.h"
 #include "platform/qt/SpinWidget.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QMenu>
 
 namespace {
 
@@ -45,18 +49,47 @@ class WindowAccessible : public QAccessibleWidget {
     }
 };
 
-class SpinAccessible : public QAccessibleWidget {
+// The application with its open popup menus among its windows, as the
+// desktop's toolkits list theirs: to a screen reader, a menu that its
+// application does not list is an object already gone, and the menu's name
+// is left out when it announces the item that has the focus.
+class ApplicationAccessible : public QAccessibleApplication {
   public:
-    explicit SpinAccessible(SpinWidget *field) : QAccessibleWidget(field, QAccessible::SpinBox) {}
+    int childCount() const override {
+        return QAccessibleApplication::childCount() + static_cast<int>(Menus().size());
+    }
 
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Value)
-            return static_cast<SpinWidget *>(widget())->text();
-        return QAccessibleWidget::text(kind);
+    QAccessibleInterface *child(int index) const override {
+        const int windows = QAccessibleApplication::childCount();
+        if (index < windows)
+            return QAccessibleApplication::child(index);
+        const QList<QWidget *> menus = Menus();
+        return index - windows < menus.size()
+                   ? QAccessible::queryAccessibleInterface(menus[index - windows])
+                   : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        const int window = QAccessibleApplication::indexOfChild(child);
+        if (window >= 0 || !child)
+            return window;
+        const auto menu = Menus().indexOf(child->object());
+        return menu < 0 ? -1 : QAccessibleApplication::childCount() + static_cast<int>(menu);
+    }
+
+  private:
+    static QList<QWidget *> Menus() {
+        QList<QWidget *> menus;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (qobject_cast<QMenu *>(window) && window->isVisible())
+                menus.append(window);
+        return menus;
     }
 };
 
 QAccessibleInterface *Interface(const QString &, QObject *object) {
+    if (object == qApp)
+        return new ApplicationAccessible;
     if (auto *window = dynamic_cast<FormWidget *>(object))
         return new WindowAccessible(window, window->BelongsToAnother ? QAccessible::Dialog
                                                                      : QAccessible::Window);

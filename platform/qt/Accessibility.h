@@ -2,8 +2,9 @@
 
 #pragma once
 
-// How screen readers see the layer's own widgets: a main window as a frame
-// and the others as dialogs, each listing only the controls that are
-// shown, the spin field as a spin button, a pane as editable text and a
+// How screen readers see the layer's own widgets: the application with
+// its windows and open menus, a main window as a frame and the others as
+// dialogs, each listing only the controls that are shown, the spin field as
+// a spin button with its number and text, a pane as editable text and a
 // picture as a graphic.
 void InstallAccessibleInterfaces();

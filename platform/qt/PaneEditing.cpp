@@ -321,6 +321,8 @@ void PaneWidget::Paste() {
 // item's key.
 QMenu *PaneWidget::CreateStandardContextMenu() {
     auto *menu = new QMenu(this);
+    // Named after its pane, so that a screen reader says whose menu opened.
+    menu->setAccessibleName(accessibleName());
     const auto add = [menu, this](const char *source, QKeySequence::StandardKey key, bool enabled,
                                   auto slot) {
         QAction *action =
@@ -363,15 +365,21 @@ void PaneWidget::contextMenuEvent(QContextMenuEvent *event) {
     });
 }
 
+// Opened from the keyboard, the menu starts on its first item, as the
+// desktop's menus do: the item taking the focus is what makes a screen
+// reader announce the menu as it opens.
 void PaneWidget::PopUpMenuAtCaret() {
     ShowOffset(document_.Caret());
-    PopUpMenu(mapToGlobal(CaretMenuPoint()));
+    QMenu *menu = PopUpMenu(mapToGlobal(CaretMenuPoint()));
+    if (!menu->actions().isEmpty())
+        menu->setActiveAction(menu->actions().first());
 }
 
-void PaneWidget::PopUpMenu(QPoint at) {
+QMenu *PaneWidget::PopUpMenu(QPoint at) {
     QMenu *menu = CreateStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(at);
+    return menu;
 }
 
 // The foot of the caret, in the pane's coordinates, kept inside the text

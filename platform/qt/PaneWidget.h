@@ -148,7 +148,7 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
 
     // The right-click menu, at a place on the screen, or under the caret,
     // brought into view first.
-    void PopUpMenu(QPoint at);
+    QMenu *PopUpMenu(QPoint at);
     void PopUpMenuAtCaret();
 
     // Editing

@@ -9,6 +9,7 @@
 #include "platform/qt/ScreenText.h"
 #include "platform/text/SpinText.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLocale>
@@ -144,6 +145,9 @@ SpinWidget::SpinWidget()
     setPalette(colours);
     WriteValue(minimum_);
     PlaceButtons();
+    // Whoever changes the text (a key, a button, a paste, the program, a
+    // screen reader) changes the number that a screen reader follows.
+    connect(this, &QLineEdit::textChanged, this, [this] { TellScreenReaders(); });
 }
 
 SpinWidget::~SpinWidget() = default;
@@ -154,6 +158,19 @@ int SpinWidget::ReadValue() {
         return *value;
     WriteValue(minimum_);
     return minimum_;
+}
+
+int SpinWidget::ValueShown() const {
+    return spin_text::ReadInteger(FromScreen(text()).View()).value_or(minimum_);
+}
+
+void SpinWidget::TellScreenReaders() {
+    if (!QAccessible::isActive())
+        return;
+    Guarded(this, [this] {
+        QAccessibleValueChangeEvent changed(this, ValueShown());
+        QAccessible::updateAccessibility(&changed);
+    });
 }
 
 void SpinWidget::WriteValue(int value) {

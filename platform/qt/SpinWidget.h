@@ -25,6 +25,8 @@ class SpinWidget : public QLineEdit {
 
     // The text as a whole number; a text that is none becomes the minimum.
     int ReadValue();
+    // What reading would give, without replacing a text that is no number.
+    int ValueShown() const;
     void WriteValue(int value);
     // The value read, one up (+1) or down (-1), kept within the range.
     void Step(int delta);
@@ -60,6 +62,7 @@ class SpinWidget : public QLineEdit {
     // it keeps out.
     QString Filter(const QString &typed);
     void PlaceButtons();
+    void TellScreenReaders();
 
     int minimum_ = 1;
     int maximum_ = std::numeric_limits<int>::max();

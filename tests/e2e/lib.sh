@@ -786,6 +786,51 @@ e2e_wait_active() {
     done
 }
 
+# ---- What a screen reader hears ------------------------------------------------------
+
+# Starts a listener of the accessibility events of the types given, which
+# writes them to FILE one a line (event_reader.py says how), and returns
+# once the program knows of it: e2e_listen FILE TYPE...
+e2e_listen() {
+    local file=$1 limit
+    shift
+    AT_SPI_BUS_ADDRESS=$a11y_bus /usr/bin/python3 "$E2E_SOURCE_ROOT/tests/e2e/event_reader.py" \
+        600 "$@" >"$file" 2>"$file.log" &
+    e2e_helper_pids+=($!)
+    limit=$(e2e_deadline "$E2E_SHORT_TIMEOUT")
+    until grep -qx ready "$file"; do
+        e2e_before "$limit" || e2e_fail "the event listener did not start: $(cat "$file.log")"
+        sleep 0.05
+    done
+    # The program has heard of the listener once it answers a later question.
+    e2e_settle
+}
+
+# Waits until FILE has a line that matches the extended regular expression,
+# after the first SKIP lines, and sets heard_line to the first such line and
+# heard_at to its number, for at most SECONDS (E2E_WINDOW_TIMEOUT unless
+# given): e2e_wait_heard FILE SKIP REGEX WHAT [SECONDS]
+heard_line=
+heard_at=
+e2e_wait_heard() {
+    local file=$1 skip=$2 regex=$3 what=$4 seconds=${5:-$E2E_WINDOW_TIMEOUT} limit found
+    limit=$(e2e_deadline "$seconds")
+    while :; do
+        found=$(awk -v skip="$skip" -v re="$regex" 'NR > skip && $0 ~ re { print NR "\t" $0; exit }' "$file")
+        if [[ -n "$found" ]]; then
+            heard_at=${found%%$'\t'*}
+            heard_line=${found#*$'\t'}
+            return 0
+        fi
+        e2e_before "$limit" ||
+            e2e_fail "a screen reader heard no $what within $seconds s (events in $file)"
+        sleep 0.05
+    done
+}
+
+# The number of lines FILE holds now.
+e2e_heard_count() { wc -l <"$1"; }
+
 # ---- Results -------------------------------------------------------------------------
 
 # Compares a file with the expected bytes, showing where they part.

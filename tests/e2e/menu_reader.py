@@ -7,8 +7,7 @@ brackets its key binding, when it has one.
 
 Usage: menu_reader.py SECONDS
 Prints "ready" once it listens; exits 1 when no menu item got the focus in
-time. Popup menus are not children of the application in the tree, so a
-screen reader learns of them from such events only."""
+time. A screen reader learns that a popup menu opened from such events."""
 import sys
 
 import pyatspi

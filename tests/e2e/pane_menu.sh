@@ -3,7 +3,9 @@
 # A pane's right-click menu as a screen reader finds it on the real display:
 # its commands in Polish, each named by its text alone with its key as the
 # item's key binding, in their usual order, and Escape closes it. Shift+F10
-# and the Menu key open it under the caret, wherever the pointer is.
+# and the Menu key open it under the caret, wherever the pointer is, and a
+# screen reader hears it open: a popup menu named after its pane shows with
+# its items, and its first item takes the focus before any key is pressed.
 #
 # Usage: pane_menu.sh /path/to/korvatin /path/to/grab_window
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -127,5 +129,22 @@ menu_items keys shift+F10
 [[ "$menu_items" == "$expected" ]] || e2e_fail "Shift+F10's menu holds: ${menu_items//$'\n'/ | }"
 xdo key Escape
 menu_closed
+
+# What a screen reader hears as the menu opens, the caret still in the
+# source pane.
+events=$workdir/menu-events.txt
+e2e_listen "$events" object:state-changed:showing object:state-changed:focused
+for keys in shift+F10 Menu; do
+    seen=$(e2e_heard_count "$events")
+    e2e_key "$MAIN" "$keys"
+    e2e_wait_heard "$events" "$seen" \
+        "^object:state-changed:showing[|]popup menu[|]Playlista[|]1[|]Cofnij, Przywróć, Wytnij, Skopiuj, Wklej, Usuń, Zaznacz wszystko$" \
+        "popup menu showing after $keys"
+    e2e_wait_heard "$events" "$seen" "^object:state-changed:focused[|]menu item[|]Cofnij[|]1$" \
+        "first item focused after $keys"
+    e2e_log "$keys: the menu announced as it opens, on its first item"
+    xdo key Escape
+    menu_closed
+done
 
 e2e_pass

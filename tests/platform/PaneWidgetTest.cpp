@@ -371,6 +371,40 @@ TEST_F(PaneEditor, KeyboardOpensTheMenuUnderTheCaret) {
     EXPECT_EQ(pane->Document().Caret(), 9u);
 }
 
+// Opened from the keyboard the menu starts on its first item, whose focus
+// is what a screen reader announces; from the mouse no item is chosen. The
+// menu is named after its pane, and while it is open the application lists
+// it among its windows, where a screen reader looks for an item's menu.
+TEST_F(PaneEditor, MenuFromTheKeyboardStartsOnItsFirstItemAndIsListedWhileOpen) {
+    Set("one two", 0, 0);
+    pane->setAccessibleName(QStringLiteral("Playlista"));
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+    const int windows = application->childCount();
+
+    QTest::keyClick(pane, Qt::Key_F10, Qt::ShiftModifier);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->activeAction(), menu->actions().first());
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(menu);
+    EXPECT_EQ(accessible->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QString("Playlista"));
+    ASSERT_EQ(application->childCount(), windows + 1);
+    const int index = application->indexOfChild(accessible);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(application->child(index)->object(), menu);
+    EXPECT_EQ(accessible->parent()->object(), qApp);
+    menu->close();
+    EXPECT_EQ(application->childCount(), windows);
+
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            pane->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(pane->viewport(), &click);
+    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->activeAction(), nullptr);
+    menu->close();
+}
+
 TEST_F(PaneEditor, ReadOnlyPaneMovesButDoesNotChange) {
     Set("ab\r\ncd", 0, 0);
     pane->SetReadOnly(true);

@@ -8,6 +8,7 @@
 #include "platform/qt/RepeatTimer.h"
 #include "platform/qt/SpinWidget.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -18,10 +19,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -456,6 +459,134 @@ TEST_F(SpinEdit, DisablingLetsGoOfAHeldButton) {
     clock->Advance(1000);
     Release(field->UpButton());
     EXPECT_EQ(spin.Text(), AnsiString("5"));
+}
+
+// ---- What screen readers get ---------------------------------------------------
+
+class SpinScreenReader : public SpinEdit {
+  protected:
+    QAccessibleInterface *Accessible() const {
+        return QAccessible::queryAccessibleInterface(field);
+    }
+    QAccessibleValueInterface *Value() const { return Accessible()->valueInterface(); }
+    QAccessibleTextInterface *Text() const { return Accessible()->textInterface(); }
+};
+
+struct ShownCase {
+    const char *text;
+    int value;
+};
+
+void PrintTo(const ShownCase &c, std::ostream *out) {
+    *out << '"' << c.text << '"';
+}
+
+class ValueShown : public SpinScreenReader, public ::testing::WithParamInterface<ShownCase> {};
+
+// The number as reading would take it, and a question changes nothing: a
+// text that is no number stays until the field is left.
+TEST_P(ValueShown, IsWhatReadingGivesAndLeavesTheText) {
+    spin.Text = AnsiString(GetParam().text);
+    ASSERT_NE(Value(), nullptr);
+    EXPECT_EQ(Value()->currentValue().toInt(), GetParam().value);
+    EXPECT_EQ(Accessible()->text(QAccessible::Value), QString(GetParam().text));
+    EXPECT_EQ(spin.Text(), AnsiString(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValueShown,
+                         ::testing::Values(ShownCase{"1", 1}, ShownCase{"$10", 16},
+                                           ShownCase{" 007", 7}, ShownCase{"-5", -5},
+                                           ShownCase{"abc", 1}, ShownCase{"", 1},
+                                           ShownCase{"2147483647", kMax}));
+
+TEST_F(SpinScreenReader, IsASpinButtonWithTheRangeAndAStepOfOne) {
+    spin.MinValue = 3;
+    spin.MaxValue = 40;
+    EXPECT_EQ(Accessible()->role(), QAccessible::SpinBox);
+    ASSERT_NE(Value(), nullptr);
+    EXPECT_EQ(Value()->minimumValue().toInt(), 3);
+    EXPECT_EQ(Value()->maximumValue().toInt(), 40);
+    EXPECT_EQ(Value()->minimumStepSize().toInt(), 1);
+    EXPECT_TRUE(Accessible()->state().editable);
+}
+
+// A value set by a screen reader is kept within the range and written as
+// decimal text; while the field is disabled it changes nothing.
+TEST_F(SpinScreenReader, SettingTheValueKeepsTheRange) {
+    spin.MaxValue = 100;
+    const struct {
+        QVariant wanted;
+        const char *text;
+    } rows[] = {{7, "7"}, {6.6, "7"}, {0, "1"}, {-3, "1"}, {1e12, "100"}, {QString("12"), "12"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.wanted.toString().toStdString());
+        spin.Text = AnsiString("50");
+        Value()->setCurrentValue(row.wanted);
+        EXPECT_EQ(spin.Text(), AnsiString(row.text));
+    }
+    spin.Enabled = false;
+    Value()->setCurrentValue(9);
+    EXPECT_EQ(spin.Text(), AnsiString("12"));
+}
+
+TEST_F(SpinScreenReader, ReadsTheTextWithItsCursorAndSelection) {
+    spin.Text = AnsiString("12 34");
+    QAccessibleTextInterface *text = Text();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 5);
+    EXPECT_EQ(text->text(1, 4), QString("2 3"));
+    EXPECT_EQ(text->text(3, 99), QString("34"));
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(text->textAtOffset(4, QAccessible::WordBoundary, &start, &end), QString("34"));
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(end, 5);
+    EXPECT_EQ(text->textAtOffset(0, QAccessible::CharBoundary, &start, &end), QString("1"));
+
+    text->setCursorPosition(2);
+    EXPECT_EQ(field->cursorPosition(), 2);
+    EXPECT_EQ(text->cursorPosition(), 2);
+    EXPECT_EQ(text->selectionCount(), 0);
+    text->setSelection(0, 1, 4);
+    EXPECT_EQ(field->selectedText(), QString("2 3"));
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 4);
+    text->removeSelection(0);
+    EXPECT_FALSE(field->hasSelectedText());
+}
+
+TEST_F(SpinScreenReader, CharactersStandWhereTheyAreDrawn) {
+    ShowActive();
+    spin.Text = AnsiString("12345");
+    QAccessibleTextInterface *text = Text();
+    const QRect first = text->characterRect(0);
+    const QRect third = text->characterRect(2);
+    EXPECT_GT(first.width(), 0);
+    EXPECT_GT(third.left(), first.right());
+    EXPECT_TRUE(field->rect().contains(field->mapFromGlobal(third.center())));
+    EXPECT_EQ(text->offsetAtPoint(third.center()), 2);
+    EXPECT_EQ(text->characterRect(5), QRect());
+}
+
+// What a screen reader writes goes in as a paste does: past the typing
+// filter, which only keys pass; never into a disabled field.
+TEST_F(SpinScreenReader, EditsGoInAsAPasteDoes) {
+    QAccessibleEditableTextInterface *editable = Accessible()->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    spin.Text = AnsiString("123");
+    editable->insertText(1, "a:");
+    EXPECT_EQ(spin.Text(), AnsiString("1a:23"));
+    editable->deleteText(1, 3);
+    EXPECT_EQ(spin.Text(), AnsiString("123"));
+    editable->replaceText(0, 3, "$10");
+    EXPECT_EQ(spin.Text(), AnsiString("$10"));
+    EXPECT_EQ(Value()->currentValue().toInt(), 16);
+    EXPECT_EQ(beeps, 0);
+    spin.Enabled = false;
+    editable->insertText(0, "9");
+    EXPECT_EQ(spin.Text(), AnsiString("$10"));
 }
 
 } // namespace
