@@ -4,6 +4,7 @@
 
 #include "platform/files/FileNames.h"
 #include "platform/qt/ChosenFileName.h"
+#include "platform/qt/PolishFileList.h"
 #include "platform/qt/ScreenText.h"
 #include "platform/qt/Wayland.h"
 
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -58,6 +60,65 @@ int ExecInSight(QDialog &dialog) {
     return result;
 }
 
+// The title and the accepting button's text that a Polish desktop gives
+// its own open and save dialogs; Qt's Polish save dialog says "Zachowaj".
+void NameAsADesktopDoes(QFileDialog &dialog, bool save) {
+    dialog.setWindowTitle(save ? QStringLiteral("Zapisz jako") : QStringLiteral("Otwórz"));
+    if (save)
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Zapisz"));
+}
+
+// A file dialog belongs to the window that opened it, on X11 as on
+// Wayland: the desktop keeps it above that window and with it.
+void BelongToOwner(QDialog &dialog, QWidget *owner) {
+    if (!owner)
+        return;
+    dialog.winId();
+    owner->winId();
+    dialog.windowHandle()->setTransientParent(owner->windowHandle());
+}
+
+// Inside the screen's free area, frame and all, and no bigger than it.
+void FitOnScreen(QDialog &dialog, const QMargins &frame) {
+    const QRect room = dialog.screen()->availableGeometry() - frame;
+    QRect client = dialog.geometry();
+    client.setSize(client.size().boundedTo(room.size()));
+    client.moveLeft(std::clamp(client.left(), room.left(), room.right() + 1 - client.width()));
+    client.moveTop(std::clamp(client.top(), room.top(), room.bottom() + 1 - client.height()));
+    if (client != dialog.geometry())
+        dialog.setGeometry(client);
+}
+
+// Fits the dialog to the screen before it is shown, with the frame the
+// desktop gave its owner, and again once it is on the screen with its own
+// frame, which the desktop tells only then (a dialog that can be resized
+// has handles its owner may lack).
+class KeptOnScreen : public QObject {
+  public:
+    KeptOnScreen(QDialog &dialog, const QWidget *owner) : QObject(&dialog), dialog_(dialog) {
+        // Only its size: a dialog moved before it is shown is not placed
+        // over its owner.
+        if (owner) {
+            const QRect room =
+                dialog.screen()->availableGeometry() - owner->windowHandle()->frameMargins();
+            dialog.resize(dialog.size().boundedTo(room.size()));
+        }
+        dialog.winId();
+        dialog.windowHandle()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *window, QEvent *event) override {
+        if (event->type() == QEvent::Expose && dialog_.windowHandle()->isExposed()) {
+            window->removeEventFilter(this);
+            FitOnScreen(dialog_, dialog_.windowHandle()->frameMargins());
+        }
+        return false;
+    }
+
+  private:
+    QDialog &dialog_;
+};
+
 class DialogsOnScreen : public DialogHost {
   public:
     void ShowMessageBox(const AnsiString &text, const AnsiString &caption,
@@ -81,7 +142,12 @@ class DialogsOnScreen : public DialogHost {
     bool ChooseFile(FileDialogRequest &request) override {
         const bool save = request.kind == FileDialogRequest::Kind::Save;
         QFileDialog dialog;
+        // Qt's own dialog on every desktop, whatever theme is installed.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // The dialog owns its list's model.
+        dialog.setProxyModel(new PolishFileList);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        NameAsADesktopDoes(dialog, save);
         // The typed name of a file that does not exist is accepted, and an
         // existing one is replaced without a question.
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -94,7 +160,9 @@ class DialogsOnScreen : public DialogHost {
         const QFileInfo current(ToScreen(request.FileName));
         Propose(dialog, current);
         dialog.setWindowModality(Qt::ApplicationModal);
-        TieToOwner(&dialog, DialogOwner());
+        QWidget *owner = DialogOwner();
+        BelongToOwner(dialog, owner);
+        new KeptOnScreen(dialog, owner);
         if (ExecInSight(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         const QString choice = dialog.selectedFiles().constFirst();
