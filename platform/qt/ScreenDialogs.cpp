@@ -8,9 +8,12 @@
 #include "platform/qt/ScreenText.h"
 #include "platform/qt/Wayland.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -57,6 +60,29 @@ int ExecInSight(QDialog &dialog) {
         minimised = false;
         result = dialog.exec();
     } while (minimised);
+    return result;
+}
+
+// The window that opened a dialog is active again once the dialog closes,
+// with the control that had the focus. Left to Qt and the window manager,
+// the focus can stay nowhere, and a screen reader then says nothing: where
+// the window manager gives the window the focus while the closing dialog
+// still blocks it (as a screen reader's questions make likelier), Qt's
+// widgets never take the window as active, and asking the window manager
+// again changes nothing, since the window has the focus already.
+int ExecAndComeBack(QDialog &dialog, QWidget *owner) {
+    const QPointer<QWidget> window(owner);
+    const QPointer<QWidget> control(owner ? owner->focusWidget() : nullptr);
+    const int result = ExecInSight(dialog);
+    if (!window || !window->isVisible())
+        return result;
+    if (control && control->isVisible() && control->isEnabled())
+        control->setFocus(Qt::ActiveWindowFocusReason);
+    if (QGuiApplication::focusWindow() == window->windowHandle() &&
+        QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+    else
+        window->activateWindow();
     return result;
 }
 
@@ -126,7 +152,8 @@ class DialogsOnScreen : public DialogHost {
         QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                         ToScreen(caption), ToScreen(text), QMessageBox::Ok);
         box.setWindowModality(Qt::ApplicationModal);
-        TieToOwner(&box, DialogOwner());
+        QWidget *owner = DialogOwner();
+        TieToOwner(&box, owner);
         // Centred on the screen once it has its size, whichever window is active.
         QMetaObject::invokeMethod(
             &box,
@@ -136,7 +163,7 @@ class DialogsOnScreen : public DialogHost {
                 box.move(screen.center() - QPoint(frame.width() / 2, frame.height() / 2));
             },
             Qt::QueuedConnection);
-        ExecInSight(box);
+        ExecAndComeBack(box, owner);
     }
 
     bool ChooseFile(FileDialogRequest &request) override {
@@ -163,7 +190,7 @@ class DialogsOnScreen : public DialogHost {
         QWidget *owner = DialogOwner();
         BelongToOwner(dialog, owner);
         new KeptOnScreen(dialog, owner);
-        if (ExecInSight(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (ExecAndComeBack(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         const QString choice = dialog.selectedFiles().constFirst();
         lastFolder_ = QFileInfo(choice).absolutePath();
