@@ -69,8 +69,9 @@ check_file_dialog() {
     e2e_wait_window "^$title\$"
     dialog=$found_window
     transient=$(xprop -id "$dialog" WM_TRANSIENT_FOR 2>/dev/null | grep -o '0x[0-9a-fA-F]*')
-    [[ -n "$transient" ]] && ((transient == MAIN)) ||
+    if [[ -z "$transient" ]] || ((transient != MAIN)); then
         e2e_fail "the dialog '$title' is transient for '${transient:-nothing}', not the main window"
+    fi
     e2e_expect_inside_screen "$dialog" "the dialog '$title'"
     e2e_log "'$title' is transient for the main window, at $geometry inside the screen"
     expect_one_application "with the dialog '$title' open"
