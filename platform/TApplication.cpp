@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/TForm.h"
 #include "platform/qt/Accessibility.h"
+#include "platform/qt/DesktopSettings.h"
 #include "platform/qt/IconFile.h"
 #include "platform/qt/Look.h"
 #include "platform/qt/PlatformChoice.h"
@@ -21,10 +22,15 @@
 
 namespace {
 
-// Qt keeps references to these for the life of the process.
-int argumentCount = 1;
+// Qt keeps references to these for the life of the process. Qt's own
+// generic theme, whatever theme the desktop or QT_QPA_PLATFORMTHEME names:
+// the look is the program's own, and another theme brings only its
+// toolkit's dialogs and settings.
 char programName[] = "korvatin";
-char *arguments[] = {programName, nullptr};
+char themeOption[] = "-platformtheme";
+char genericTheme[] = "generic";
+char *arguments[] = {programName, themeOption, genericTheme, nullptr};
+int argumentCount = 3;
 
 // The executable's resource MAINICON is the program's icon, which every
 // window and the task bar show; without one the desktop's own stays.
@@ -70,6 +76,7 @@ void TApplication::Initialize() {
     if (!platforms.empty())
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platforms));
     // The program takes no arguments; Qt gets none of the real ones either.
+    TakeNoDesktopSettings();
     ownScreen_ = new QApplication(argumentCount, arguments);
     QApplication::setQuitOnLastWindowClosed(false);
     // The desktop matches the windows to the menu entry, and so to its

@@ -78,6 +78,10 @@ test_set=(
     exfat-fuse
     dosfstools
     fusefat
+    # Qt's GTK theme, which a GNOME desktop loads where it is installed (a
+    # recommendation of Qt's GUI library): the dialogs' test shows that the
+    # program keeps its own dialogs there.
+    qt6-gtk-platformtheme
     # The window set on Wayland: Qt's Wayland platform, and weston, run
     # inside the tests' X server (with weston-debug, which reads its scene).
     qt6-wayland

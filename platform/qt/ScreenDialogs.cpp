@@ -4,6 +4,8 @@
 
 #include "platform/files/FileNames.h"
 #include "platform/qt/ChosenFileName.h"
+#include "platform/qt/DialogWindows.h"
+#include "platform/qt/PolishFileList.h"
 #include "platform/qt/ScreenText.h"
 #include "platform/qt/Wayland.h"
 
@@ -11,7 +13,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
-#include <QWindow>
 #include <sys/stat.h>
 
 namespace {
@@ -35,27 +36,12 @@ QStringList NameFilters(const AnsiString &filter) {
     return filters;
 }
 
-// On Wayland a dialog's own minimise button would hide it where the
-// program can never bring it back, while the program waits for its answer:
-// it is shown again at once.
-int ExecInSight(QDialog &dialog) {
-    if (!OnWayland())
-        return dialog.exec();
-    dialog.winId();
-    bool minimised = false;
-    QObject::connect(dialog.windowHandle(), &QWindow::windowStateChanged, &dialog,
-                     [&dialog, &minimised](Qt::WindowState state) {
-                         if (state != Qt::WindowMinimized)
-                             return;
-                         minimised = true;
-                         QMetaObject::invokeMethod(&dialog, &QDialog::hide, Qt::QueuedConnection);
-                     });
-    int result = QDialog::Rejected;
-    do {
-        minimised = false;
-        result = dialog.exec();
-    } while (minimised);
-    return result;
+// The title and the accepting button's text that a Polish desktop gives
+// its own open and save dialogs; Qt's Polish save dialog says "Zachowaj".
+void NameAsADesktopDoes(QFileDialog &dialog, bool save) {
+    dialog.setWindowTitle(save ? QStringLiteral("Zapisz jako") : QStringLiteral("Otwórz"));
+    if (save)
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Zapisz"));
 }
 
 class DialogsOnScreen : public DialogHost {
@@ -65,7 +51,8 @@ class DialogsOnScreen : public DialogHost {
         QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                         ToScreen(caption), ToScreen(text), QMessageBox::Ok);
         box.setWindowModality(Qt::ApplicationModal);
-        TieToOwner(&box, DialogOwner());
+        QWidget *owner = DialogOwner();
+        TieToOwner(&box, owner);
         // Centred on the screen once it has its size, whichever window is active.
         QMetaObject::invokeMethod(
             &box,
@@ -75,13 +62,18 @@ class DialogsOnScreen : public DialogHost {
                 box.move(screen.center() - QPoint(frame.width() / 2, frame.height() / 2));
             },
             Qt::QueuedConnection);
-        ExecInSight(box);
+        ExecAndComeBack(box, owner);
     }
 
     bool ChooseFile(FileDialogRequest &request) override {
         const bool save = request.kind == FileDialogRequest::Kind::Save;
         QFileDialog dialog;
+        // Qt's own dialog on every desktop, whatever theme is installed.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // The dialog owns its list's model.
+        dialog.setProxyModel(new PolishFileList);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        NameAsADesktopDoes(dialog, save);
         // The typed name of a file that does not exist is accepted, and an
         // existing one is replaced without a question.
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -94,8 +86,10 @@ class DialogsOnScreen : public DialogHost {
         const QFileInfo current(ToScreen(request.FileName));
         Propose(dialog, current);
         dialog.setWindowModality(Qt::ApplicationModal);
-        TieToOwner(&dialog, DialogOwner());
-        if (ExecInSight(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        QWidget *owner = DialogOwner();
+        BelongToOwner(dialog, owner);
+        KeepOnScreen(dialog, owner);
+        if (ExecAndComeBack(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         const QString choice = dialog.selectedFiles().constFirst();
         lastFolder_ = QFileInfo(choice).absolutePath();

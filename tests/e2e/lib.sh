@@ -478,6 +478,21 @@ e2e_expect_geometry() {
     e2e_log "$what at $seen"
 }
 
+# Fails unless the window, frame and all, is inside the screen; sets
+# geometry to its client area.
+e2e_expect_inside_screen() {
+    local wid=$1 what=$2 x y w h left right top bottom
+    e2e_geometry "$wid"
+    read -r x y w h <<<"$geometry"
+    IFS=', ' read -r left right top bottom < <(xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null |
+        sed -n 's/.*= //p')
+    left=${left:-0} right=${right:-0} top=${top:-0} bottom=${bottom:-0}
+    if ((x - left < 0 || y - top < 0 || x + w + right > E2E_SCREEN_W ||
+        y + h + bottom > E2E_SCREEN_H)); then
+        e2e_fail "$what at x y w h = $geometry, frame $left $right $top $bottom, leaves the ${E2E_SCREEN_W}x$E2E_SCREEN_H screen"
+    fi
+}
+
 # ---- Input -------------------------------------------------------------------------
 
 # Moves the pointer to client coordinates of the window and clicks there,
@@ -637,8 +652,8 @@ e2e_choose_file() {
     e2e_wait_gone "$dialog"
 }
 
-# The file dialogs' titles: Qt's own texts, in Polish.
-readonly E2E_OPEN_TITLE="Otwórz" E2E_SAVE_TITLE="Zachowaj jako"
+# The file dialogs' titles, those of a Polish desktop's own dialogs.
+readonly E2E_OPEN_TITLE="Otwórz" E2E_SAVE_TITLE="Zapisz jako"
 
 # Wczytaj...: picks the playlist in the open dialog.
 e2e_load() {

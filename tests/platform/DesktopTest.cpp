@@ -101,7 +101,7 @@ TEST(Desktop, FileDialogsArePolish) {
         std::string accept;
     } rows[] = {
         {&open, "Otwórz", "&Otwórz"},
-        {&save, "Zachowaj jako", "&Zachowaj"},
+        {&save, "Zapisz jako", "&Zapisz"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.title);

@@ -13,16 +13,97 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 #include <vector>
 
 namespace {
+
+// Every text that a file dialog shows or gives a screen reader, by where it
+// is: its title, labels, buttons, tips, the names a screen reader reads,
+// the file-type list, the table's headers, the menus' entries, and the
+// table's row of the file NAME and of the folder FOLDER (kind, size, date).
+// The dialog must list both.
+std::map<std::string, QString> TextsOf(QFileDialog *dialog, const QString &name,
+                                       const QString &folder) {
+    std::map<std::string, QString> texts;
+    const auto note = [&texts](const std::string &where, const QString &text) {
+        if (!text.isEmpty())
+            texts[where] = text;
+    };
+    note("title", dialog->windowTitle());
+    for (auto *widget : dialog->findChildren<QWidget *>()) {
+        const std::string where = widget->objectName().toStdString();
+        if (where.empty() || where.starts_with("qt_"))
+            continue;
+        note(where + " tip", widget->toolTip());
+        note(where + " accessible name", widget->accessibleName());
+        note(where + " accessible description", widget->accessibleDescription());
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            note(where, label->text());
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            note(where, button->text());
+    }
+    for (QAbstractButton *button : dialog->findChild<QDialogButtonBox *>("buttonBox")->buttons())
+        note("button " +
+                 std::to_string(
+                     dialog->findChild<QDialogButtonBox *>("buttonBox")->buttonRole(button)),
+             button->text());
+    const auto *places = dialog->findChild<QAbstractItemView *>("sidebar");
+    note("first place", places->model()->index(0, 0).data().toString());
+    const auto *types = dialog->findChild<QComboBox *>("fileTypeCombo");
+    for (int i = 0; types && i < types->count(); ++i)
+        note("file type " + std::to_string(i), types->itemText(i));
+    std::map<std::string, int> seen;
+    for (auto *action : dialog->findChildren<QAction *>()) {
+        const std::string where = action->objectName().toStdString();
+        note("action " + where + " " + std::to_string(seen[where]++), action->text());
+    }
+    auto *view = dialog->findChild<QAbstractItemView *>("treeView");
+    const QAbstractItemModel *model = view->model();
+    for (int column = 0; column < model->columnCount(view->rootIndex()); ++column)
+        note("header " + std::to_string(column),
+             model->headerData(column, Qt::Horizontal).toString());
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        const QString entry = model->index(row, 0, view->rootIndex()).data().toString();
+        if (entry != name && entry != folder)
+            continue;
+        const std::string what = entry == name ? "file" : "folder";
+        for (int column = 1; column < model->columnCount(view->rootIndex()); ++column)
+            note(what + " column " + std::to_string(column),
+                 model->index(row, column, view->rootIndex()).data().toString());
+    }
+    return texts;
+}
+
+// Leaves Qt's texts in English while it lives.
+class QtTextsInEnglish {
+  public:
+    QtTextsInEnglish() : translators_(qApp->findChildren<QTranslator *>()) {
+        for (QTranslator *translator : translators_)
+            QCoreApplication::removeTranslator(translator);
+    }
+    ~QtTextsInEnglish() {
+        for (QTranslator *translator : translators_)
+            QCoreApplication::installTranslator(translator);
+    }
+    QtTextsInEnglish(const QtTextsInEnglish &) = delete;
+    QtTextsInEnglish &operator=(const QtTextsInEnglish &) = delete;
+
+  private:
+    QList<QTranslator *> translators_;
+};
 
 class RealFileDialog : public ::testing::Test {
   protected:
@@ -136,6 +217,65 @@ class RealFileDialog : public ::testing::Test {
     QString proposed;
     std::string startedIn;
 };
+
+// Every text of the open dialog is Polish, whatever the locale: each differs
+// from the one Qt's own dialog shows with its texts left in English, and the
+// table's sizes and dates are written as in Poland.
+TEST_F(RealFileDialog, EveryTextOfTheDialogIsPolish) {
+    folder.Write("Lista.m3u", "C:\\a.mp3\r\n");
+    ASSERT_EQ(::mkdir(folder.Path("Katalog").c_str(), 0755), 0);
+    const QString start = QString::fromStdString(folder.Path(""));
+    Form1->OpenDialog1->FileName = AnsiString(folder.Path("Lista.m3u"));
+    std::map<std::string, QString> polish;
+    AnswerNextModal([&polish](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        QAbstractItemView *view = ShownEntries(dialog);
+        ASSERT_TRUE(WaitForEntry(view, "Lista.m3u").isValid());
+        ASSERT_TRUE(WaitForEntry(view, "Katalog").isValid());
+        polish = TextsOf(dialog, "Lista.m3u", "Katalog");
+        dialog->reject();
+    });
+    Form1->Button1->Click();
+
+    std::map<std::string, QString> english;
+    {
+        const QtTextsInEnglish inEnglish;
+        QFileDialog plain(nullptr, QString(), start, "Winamp Play List (*.m3u)");
+        plain.setOption(QFileDialog::DontUseNativeDialog);
+        plain.show();
+        QAbstractItemView *view = ShownEntries(&plain);
+        ASSERT_TRUE(WaitForEntry(view, "Lista.m3u").isValid());
+        ASSERT_TRUE(WaitForEntry(view, "Katalog").isValid());
+        english = TextsOf(&plain, "Lista.m3u", "Katalog");
+        plain.hide();
+    }
+
+    const QLocale poland(QLocale::Polish, QLocale::Poland);
+    const QFileInfo file(QString::fromStdString(folder.Path("Lista.m3u")));
+    // The file's size and date, as Poland writes them.
+    const std::map<std::string, QString> written = {
+        {"file column 1", poland.formattedDataSize(file.size())},
+        {"file column 3", poland.toString(file.lastModified(), QLocale::ShortFormat)},
+        {"folder column 3",
+         poland.toString(QFileInfo(QString::fromStdString(folder.Path("Katalog"))).lastModified(),
+                         QLocale::ShortFormat)},
+    };
+    EXPECT_EQ(polish["title"], QString("Otwórz"));
+    EXPECT_EQ(polish["file column 2"], QString("Plik M3U"));
+    EXPECT_EQ(polish["folder column 2"], QString("Katalog"));
+    EXPECT_EQ(polish["file type 0"], QString("Winamp Play List (*.m3u)"));
+    for (const auto &[where, text] : written)
+        EXPECT_EQ(polish[where], text) << where;
+    // Every place the English dialog has a text in, the Polish one has its own.
+    EXPECT_GT(english.size(), 30u);
+    for (const auto &[where, text] : english) {
+        if (where == "file type 0" || written.count(where))
+            continue;
+        EXPECT_NE(polish[where], text) << where << " stays English: " << text.toStdString();
+        EXPECT_FALSE(polish[where].isEmpty()) << where;
+    }
+}
 
 TEST_F(RealFileDialog, LoadTakesATypedPath) {
     const std::string path = folder.Write("Lista.m3u", "C:\\a.mp3\r\n");
