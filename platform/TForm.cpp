@@ -10,10 +10,12 @@
 #include "platform/qt/TaskBar.h"
 #include "platform/qt/Wayland.h"
 #include "platform/qt/WidgetRect.h"
+#include "platform/qt/X11Desktop.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -121,14 +123,11 @@ void TForm::InitInheritedComponent(const PublishedClass &published) {
 
 void TForm::Show() {
     QWidget *window = Widget();
-    if (!everShown_ && position_ == TPosition::poScreenCenter) {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        SetBounds(std::max(0, (screen.width() - GetWidth()) / 2),
-                  std::max(0, (screen.height() - GetHeight()) / 2), GetWidth(), GetHeight());
-    }
-    everShown_ = true;
     ControlsShowing();
     CreateOwnedHandle();
+    if (!everShown_)
+        PlaceOnFirstShowing();
+    everShown_ = true;
     // Minimised where nothing brings it back but showing it anew: its own
     // command does that, since the desktop may have no way to.
     if (WindowOf(this)->TakeMinimisedOutOfSight() && owningWindow_)
@@ -141,9 +140,37 @@ void TForm::Show() {
             KeepOffTaskBar(window);
     }
     window->show();
+    // Qt takes the hint off each time it shows a window that is no dialog.
+    if (owningWindow_ && OwnedWindowsAreTransient())
+        MakeTransientFor(window, owningWindow_->Widget());
     window->raise();
     if (!window->isMinimized())
         window->activateWindow();
+}
+
+// The window's outer corner goes where the layout or the centring puts it,
+// with the frame that the window manager draws, as it tells before the
+// window is mapped; where none tells, the standard frame. The client area
+// keeps the size that the layout gives it inside the standard frame.
+void TForm::PlaceOnFirstShowing() {
+    const int designedLeft = GetLeft();
+    const int designedTop = GetTop();
+    int outerWidth = GetWidth();
+    int outerHeight = GetHeight();
+    if (const std::optional<QMargins> frame = WindowManagerFrame(Widget())) {
+        frameLeft_ = frame->left();
+        frameTop_ = frame->top();
+        outerWidth = GetClientWidth() + frame->left() + frame->right();
+        outerHeight = GetClientHeight() + frame->top() + frame->bottom();
+    }
+    int left = designedLeft;
+    int top = designedTop;
+    if (position_ == TPosition::poScreenCenter) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        left = std::max(0, (screen.width() - outerWidth) / 2);
+        top = std::max(0, (screen.height() - outerHeight) / 2);
+    }
+    SetBounds(left, top, GetWidth(), GetHeight());
 }
 
 void TForm::SetVisible(bool value) {
@@ -169,10 +196,10 @@ void TForm::Close() {
 }
 
 int TForm::GetLeft() const {
-    return Widget()->geometry().x() - FrameSide;
+    return Widget()->geometry().x() - frameLeft_;
 }
 int TForm::GetTop() const {
-    return Widget()->geometry().y() - FrameTop;
+    return Widget()->geometry().y() - frameTop_;
 }
 int TForm::GetWidth() const {
     return Widget()->width() + kFrameWidth;
@@ -188,8 +215,8 @@ int TForm::GetClientHeight() const {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    Widget()->setGeometry(WidgetRect(static_cast<long long>(left) + FrameSide,
-                                     static_cast<long long>(top) + FrameTop,
+    Widget()->setGeometry(WidgetRect(static_cast<long long>(left) + frameLeft_,
+                                     static_cast<long long>(top) + frameTop_,
                                      static_cast<long long>(width) - kFrameWidth,
                                      static_cast<long long>(height) - kFrameHeight));
 }

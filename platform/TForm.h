@@ -26,6 +26,7 @@ struct TSizeConstraints {
 
 // A top-level window. Its geometry is the outer one, frame included, as in
 // the stored layouts; the client area is what the standard frame leaves.
+// Once shown, its place is that of the frame the window manager draws.
 // Its host is the one its owner has, or the owner itself when that is the
 // application.
 class TForm : public TWinControl {
@@ -90,6 +91,7 @@ class TForm : public TWinControl {
     void Activated();
     void WindowStateChanged();
     void ApplyFrame();
+    void PlaceOnFirstShowing();
     void ApplyConstraints();
     void FocusFirstControl();
     void LinkTabOrder();
@@ -103,6 +105,10 @@ class TForm : public TWinControl {
     TBorderIcons borderIcons_;
     TSizeConstraints constraints_;
     bool everShown_ = false;
+    // The frame's left and top: the standard one until the window manager
+    // tells its own.
+    int frameLeft_ = FrameSide;
+    int frameTop_ = FrameTop;
     void LetGoOfOwnedWindows();
     void ListWhileMinimisedAlone(bool minimised);
     // Minimises or restores the windows that belong to this one; true when
