@@ -8,6 +8,7 @@
 #include "platform/qt/Look.h"
 #include "platform/qt/ScreenText.h"
 #include "platform/qt/TaskBar.h"
+#include "platform/qt/TitleBar.h"
 #include "platform/qt/Wayland.h"
 #include "platform/qt/WidgetRect.h"
 #include "platform/qt/X11Desktop.h"
@@ -27,6 +28,11 @@ constexpr TColor kDefaultColor = 13160660;
 
 FormWidget *WindowOf(const TForm *form) {
     return static_cast<FormWidget *>(form->Widget());
+}
+
+// The frame that the window draws itself, if it does, inside its widget.
+QMargins DrawnMargins(const TForm *form) {
+    return WindowOf(form)->DrawsFrame ? kDrawnFrame : QMargins();
 }
 
 PropertyEntry ConstraintProperty(const char *name, int TSizeConstraints::*limit) {
@@ -196,29 +202,39 @@ void TForm::Close() {
 }
 
 int TForm::GetLeft() const {
-    return Widget()->geometry().x() - frameLeft_;
+    return Widget()->geometry().x() + ClientAreaLeft() - frameLeft_;
 }
 int TForm::GetTop() const {
-    return Widget()->geometry().y() - frameTop_;
+    return Widget()->geometry().y() + ClientAreaTop() - frameTop_;
 }
 int TForm::GetWidth() const {
-    return Widget()->width() + kFrameWidth;
+    return GetClientWidth() + kFrameWidth;
 }
 int TForm::GetHeight() const {
-    return Widget()->height() + kFrameHeight;
+    return GetClientHeight() + kFrameHeight;
 }
 int TForm::GetClientWidth() const {
-    return Widget()->width();
+    const QMargins drawn = DrawnMargins(this);
+    return Widget()->width() - drawn.left() - drawn.right();
 }
 int TForm::GetClientHeight() const {
-    return Widget()->height();
+    const QMargins drawn = DrawnMargins(this);
+    return Widget()->height() - drawn.top() - drawn.bottom();
+}
+int TForm::ClientAreaLeft() const {
+    return DrawnMargins(this).left();
+}
+int TForm::ClientAreaTop() const {
+    return DrawnMargins(this).top();
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    Widget()->setGeometry(WidgetRect(static_cast<long long>(left) + frameLeft_,
-                                     static_cast<long long>(top) + frameTop_,
-                                     static_cast<long long>(width) - kFrameWidth,
-                                     static_cast<long long>(height) - kFrameHeight));
+    const QMargins drawn = DrawnMargins(this);
+    Widget()->setGeometry(
+        WidgetRect(static_cast<long long>(left) + frameLeft_ - drawn.left(),
+                   static_cast<long long>(top) + frameTop_ - drawn.top(),
+                   static_cast<long long>(width) - kFrameWidth + drawn.left() + drawn.right(),
+                   static_cast<long long>(height) - kFrameHeight + drawn.top() + drawn.bottom()));
 }
 
 AnsiString TForm::GetCaption() const {
@@ -340,6 +356,8 @@ void TForm::Activated() {
     host_->Deliver(OnActivate, this);
 }
 
+// Where Qt would draw the frame, it would draw a maximise button on every
+// window: a window without one draws its own frame there.
 void TForm::ApplyFrame() {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (borderIcons_.SystemMenu)
@@ -348,16 +366,44 @@ void TForm::ApplyFrame() {
         flags |= Qt::WindowMinimizeButtonHint;
     if (borderIcons_.Maximize)
         flags |= Qt::WindowMaximizeButtonHint;
+    const bool drawn = OnWayland() && !borderIcons_.Maximize;
+    // Qt drops the frameless hint beside any hint of a title bar.
+    if (drawn)
+        flags = Qt::Window | Qt::FramelessWindowHint;
+    if (drawn != WindowOf(this)->DrawsFrame)
+        DrawFrame(drawn);
     Widget()->setWindowFlags(flags);
 }
 
+// The client area and the controls in it stay where they were.
+void TForm::DrawFrame(bool drawn) {
+    struct Place {
+        TControl *control;
+        int left, top, width, height;
+    };
+    std::vector<Place> places;
+    for (TControl *control : Controls())
+        places.push_back({control, control->GetLeft(), control->GetTop(), control->GetWidth(),
+                          control->GetHeight()});
+    const int left = GetLeft(), top = GetTop(), width = GetWidth(), height = GetHeight();
+    WindowOf(this)->DrawsFrame = drawn;
+    SetBounds(left, top, width, height);
+    ApplyConstraints();
+    for (const Place &place : places)
+        place.control->SetBounds(place.left, place.top, place.width, place.height);
+}
+
 void TForm::ApplyConstraints() {
+    const QMargins drawn = DrawnMargins(this);
+    const int drawnWidth = drawn.left() + drawn.right();
+    const int drawnHeight = drawn.top() + drawn.bottom();
     auto client = [](int outer, int frame, int none) { return outer > 0 ? outer - frame : none; };
     QWidget *window = Widget();
-    window->setMinimumSize(client(constraints_.MinWidth, kFrameWidth, 0),
-                           client(constraints_.MinHeight, kFrameHeight, 0));
-    window->setMaximumSize(client(constraints_.MaxWidth, kFrameWidth, QWIDGETSIZE_MAX),
-                           client(constraints_.MaxHeight, kFrameHeight, QWIDGETSIZE_MAX));
+    window->setMinimumSize(client(constraints_.MinWidth, kFrameWidth - drawnWidth, 0),
+                           client(constraints_.MinHeight, kFrameHeight - drawnHeight, 0));
+    window->setMaximumSize(
+        client(constraints_.MaxWidth, kFrameWidth - drawnWidth, QWIDGETSIZE_MAX),
+        client(constraints_.MaxHeight, kFrameHeight - drawnHeight, QWIDGETSIZE_MAX));
 }
 
 void TForm::FocusFirstControl() {

@@ -54,6 +54,8 @@ class TForm : public TWinControl {
     void SetBounds(int left, int top, int width, int height) override;
     int GetClientWidth() const;
     int GetClientHeight() const;
+    int ClientAreaLeft() const override;
+    int ClientAreaTop() const override;
 
     AnsiString GetCaption() const;
     void SetCaption(AnsiString value);
@@ -92,6 +94,7 @@ class TForm : public TWinControl {
     void WindowStateChanged();
     void ApplyFrame();
     void PlaceOnFirstShowing();
+    void DrawFrame(bool drawn);
     void ApplyConstraints();
     void FocusFirstControl();
     void LinkTabOrder();

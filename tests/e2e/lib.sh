@@ -745,6 +745,11 @@ e2e_wait_wm_state() {
     done
 }
 
+# Whether the window manager lets the window be maximised.
+e2e_maximisable() {
+    xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | grep -q _NET_WM_ACTION_MAXIMIZE
+}
+
 # Whether a task bar leaves the window out.
 e2e_skips_task_bar() {
     xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_SKIP_TASKBAR

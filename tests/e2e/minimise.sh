@@ -5,8 +5,9 @@
 # frame has its corner at the designed place; only the main window has a
 # task-bar entry; minimising it minimises the About and options windows
 # with it, and restoring it brings them back, with the main window the
-# active one. A hidden window stays hidden throughout. States are
-# read from each window's WM_STATE, as the window manager keeps it.
+# active one; only the options window may be maximised. A hidden window
+# stays hidden throughout. States are read from each window's WM_STATE, as
+# the window manager keeps it.
 #
 # Usage: minimise.sh /path/to/korvatin /path/to/grab_window
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -23,6 +24,8 @@ e2e_press "$MAIN" "$E2E_ABOUT"
 e2e_wait_window '^O Programie\.\.\.$'
 about=$found_window
 e2e_expect_frame_at "$about" 203 122 "the About window, openbox's frame at the designed place"
+e2e_maximisable "$MAIN" && e2e_fail "openbox lets the main window be maximised"
+e2e_maximisable "$about" && e2e_fail "openbox lets the About window be maximised"
 
 e2e_wait_wm_state "$MAIN" Normal "the main window"
 e2e_wait_wm_state "$about" Normal "the About window"
@@ -52,6 +55,8 @@ e2e_load "$workdir/list.m3u"
 e2e_open_options
 options=$found_window
 e2e_expect_centred "$options" "the options window, centred by openbox's frame"
+e2e_maximisable "$options" || e2e_fail "openbox does not let the options window be maximised"
+e2e_log "only the options window may be maximised"
 # Out of the way of the main window's buttons, as a person would drag it.
 xdo windowmove "$options" 20 20 || e2e_fail "xdotool could not move the options window"
 e2e_wait_wm_state "$options" Normal "the options window"

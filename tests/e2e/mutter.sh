@@ -4,10 +4,10 @@
 # session has it: a Wayland desktop with XWayland beside it, where the
 # program runs on X11. The main and options windows are centred by the
 # frames that mutter draws, and About's frame has its corner at the
-# designed place. The About and options windows are transient for the main
-# window, as mutter keeps a window with another: minimising the main window
-# hides them with it, and restoring it brings them back, with the main
-# window active. Each, minimised on its own, stays minimised when its
+# designed place; only the options window may be maximised. The About and
+# options windows are transient for the main window, as mutter keeps a
+# window with another: minimising the main window hides them with it, and
+# restoring it brings them back, with the main window active. Each, minimised on its own, stays minimised when its
 # command is pressed, the main window staying as it was, and comes back as
 # the desktop brings a window back (a request to make it active).
 #
@@ -55,12 +55,14 @@ wait_shown() {
 
 e2e_expect_centred "$MAIN" "the main window, centred by its frame"
 e2e_skips_task_bar "$MAIN" && e2e_fail "the main window is kept off the task bar"
+e2e_maximisable "$MAIN" && e2e_fail "mutter lets the main window be maximised"
 
 e2e_load "$workdir/list.m3u"
 e2e_open_options
 options=$found_window
 e2e_expect_centred "$options" "the options window, centred by its frame"
 expect_owned "$options" options
+e2e_maximisable "$options" || e2e_fail "mutter does not let the options window be maximised"
 # Out of the way of the main window's buttons, as a person would drag it.
 xdo windowmove "$options" 20 20 || e2e_fail "xdotool could not move the options window"
 
@@ -69,6 +71,7 @@ e2e_wait_window '^O Programie\.\.\.$'
 about=$found_window
 e2e_expect_frame_at "$about" 203 122 "the About window, its frame at the designed place"
 expect_owned "$about" About
+e2e_maximisable "$about" && e2e_fail "mutter lets the About window be maximised"
 xdo windowmove "$about" 740 0 || e2e_fail "xdotool could not move the About window"
 e2e_log "the About and options windows are transient for the main window"
 
