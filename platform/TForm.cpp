@@ -133,6 +133,8 @@ void TForm::Show() {
     CreateOwnedHandle();
     if (!everShown_)
         PlaceOnFirstShowing();
+    else if (!window->isVisible() && leftWhenHidden_)
+        SetBounds(*leftWhenHidden_, *topWhenHidden_, GetWidth(), GetHeight());
     everShown_ = true;
     // Minimised where nothing brings it back but showing it anew: its own
     // command does that, since the desktop may have no way to.
@@ -182,7 +184,19 @@ void TForm::PlaceOnFirstShowing() {
 void TForm::SetVisible(bool value) {
     if (value)
         ControlsShowing();
+    else
+        NoteHiddenPlace();
     TControl::SetVisible(value);
+}
+
+// A window manager that lets go of a hidden window may leave its client
+// area where the frame was (mutter does): shown again, the window goes back
+// to where its frame was when it was hidden.
+void TForm::NoteHiddenPlace() {
+    if (!Widget()->isVisible())
+        return;
+    leftWhenHidden_ = GetLeft();
+    topWhenHidden_ = GetTop();
 }
 
 void TForm::ControlsShowing() {
@@ -191,6 +205,7 @@ void TForm::ControlsShowing() {
 }
 
 void TForm::Hide() {
+    NoteHiddenPlace();
     Widget()->hide();
 }
 

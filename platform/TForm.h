@@ -6,6 +6,7 @@
 #include "platform/TWinControl.h"
 #include "platform/layouts/Published.h"
 
+#include <optional>
 #include <vector>
 
 enum class TPosition { poDesigned, poScreenCenter };
@@ -95,6 +96,7 @@ class TForm : public TWinControl {
     void ApplyFrame();
     void PlaceOnFirstShowing();
     void DrawFrame(bool drawn);
+    void NoteHiddenPlace();
     void ApplyConstraints();
     void FocusFirstControl();
     void LinkTabOrder();
@@ -112,6 +114,8 @@ class TForm : public TWinControl {
     // tells its own.
     int frameLeft_ = FrameSide;
     int frameTop_ = FrameTop;
+    std::optional<int> leftWhenHidden_;
+    std::optional<int> topWhenHidden_;
     void LetGoOfOwnedWindows();
     void ListWhileMinimisedAlone(bool minimised);
     // Minimises or restores the windows that belong to this one; true when

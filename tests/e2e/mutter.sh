@@ -4,7 +4,7 @@
 # session has it: a Wayland desktop with XWayland beside it, where the
 # program runs on X11. The main and options windows are centred by the
 # frames that mutter draws, and About's frame has its corner at the
-# designed place; only the options window may be maximised. The About and
+# designed place, also when shown again; only the options window may be maximised. The About and
 # options windows are transient for the main window, as mutter keeps a
 # window with another: minimising the main window hides them with it, and
 # restoring it brings them back, with the main window active. Each, minimised on its own, stays minimised when its
@@ -70,6 +70,12 @@ e2e_press "$MAIN" "$E2E_ABOUT"
 e2e_wait_window '^O Programie\.\.\.$'
 about=$found_window
 e2e_expect_frame_at "$about" 203 122 "the About window, its frame at the designed place"
+# mutter leaves a hidden window's client area where its frame was.
+e2e_click_control "$about" "$E2E_SOURCE_ROOT/program/O_Programie.form" Button1
+e2e_wait_wm_state "$about" Withdrawn "the About window after OK"
+e2e_press "$MAIN" "$E2E_ABOUT"
+e2e_wait_wm_state "$about" Normal "the About window, shown again"
+e2e_expect_frame_at "$about" 203 122 "the About window, shown again where it was"
 expect_owned "$about" About
 e2e_maximisable "$about" && e2e_fail "mutter lets the About window be maximised"
 xdo windowmove "$about" 740 0 || e2e_fail "xdotool could not move the About window"
