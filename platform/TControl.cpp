@@ -25,10 +25,10 @@ TControl::~TControl() {
 }
 
 int TControl::GetLeft() const {
-    return widget_->x();
+    return widget_->x() - (parent_ ? parent_->ClientAreaLeft() : 0);
 }
 int TControl::GetTop() const {
-    return widget_->y();
+    return widget_->y() - (parent_ ? parent_->ClientAreaTop() : 0);
 }
 int TControl::GetWidth() const {
     return widget_->width();
@@ -38,7 +38,9 @@ int TControl::GetHeight() const {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-    widget_->setGeometry(WidgetRect(left, top, width, height));
+    const long long originLeft = parent_ ? parent_->ClientAreaLeft() : 0;
+    const long long originTop = parent_ ? parent_->ClientAreaTop() : 0;
+    widget_->setGeometry(WidgetRect(left + originLeft, top + originTop, width, height));
 }
 
 bool TControl::GetEnabled() const {

@@ -8,12 +8,15 @@
 #include "platform/qt/Look.h"
 #include "platform/qt/ScreenText.h"
 #include "platform/qt/TaskBar.h"
+#include "platform/qt/TitleBar.h"
 #include "platform/qt/Wayland.h"
 #include "platform/qt/WidgetRect.h"
+#include "platform/qt/X11Desktop.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -25,6 +28,11 @@ constexpr TColor kDefaultColor = 13160660;
 
 FormWidget *WindowOf(const TForm *form) {
     return static_cast<FormWidget *>(form->Widget());
+}
+
+// The frame that the window draws itself, if it does, inside its widget.
+QMargins DrawnMargins(const TForm *form) {
+    return WindowOf(form)->DrawsFrame ? kDrawnFrame : QMargins();
 }
 
 PropertyEntry ConstraintProperty(const char *name, int TSizeConstraints::*limit) {
@@ -121,14 +129,13 @@ void TForm::InitInheritedComponent(const PublishedClass &published) {
 
 void TForm::Show() {
     QWidget *window = Widget();
-    if (!everShown_ && position_ == TPosition::poScreenCenter) {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        SetBounds(std::max(0, (screen.width() - GetWidth()) / 2),
-                  std::max(0, (screen.height() - GetHeight()) / 2), GetWidth(), GetHeight());
-    }
-    everShown_ = true;
     ControlsShowing();
     CreateOwnedHandle();
+    if (!everShown_)
+        PlaceOnFirstShowing();
+    else if (!window->isVisible() && leftWhenHidden_)
+        SetBounds(*leftWhenHidden_, *topWhenHidden_, GetWidth(), GetHeight());
+    everShown_ = true;
     // Minimised where nothing brings it back but showing it anew: its own
     // command does that, since the desktop may have no way to.
     if (WindowOf(this)->TakeMinimisedOutOfSight() && owningWindow_)
@@ -141,15 +148,55 @@ void TForm::Show() {
             KeepOffTaskBar(window);
     }
     window->show();
+    // Qt takes the hint off each time it shows a window that is no dialog.
+    if (owningWindow_ && OwnedWindowsAreTransient())
+        MakeTransientFor(window, owningWindow_->Widget());
     window->raise();
     if (!window->isMinimized())
         window->activateWindow();
 }
 
+// The window's outer corner goes where the layout or the centring puts it,
+// with the frame that the window manager draws, as it tells before the
+// window is mapped; where none tells, the standard frame. The client area
+// keeps the size that the layout gives it inside the standard frame.
+void TForm::PlaceOnFirstShowing() {
+    const int designedLeft = GetLeft();
+    const int designedTop = GetTop();
+    int outerWidth = GetWidth();
+    int outerHeight = GetHeight();
+    if (const std::optional<QMargins> frame = WindowManagerFrame(Widget())) {
+        frameLeft_ = frame->left();
+        frameTop_ = frame->top();
+        outerWidth = GetClientWidth() + frame->left() + frame->right();
+        outerHeight = GetClientHeight() + frame->top() + frame->bottom();
+    }
+    int left = designedLeft;
+    int top = designedTop;
+    if (position_ == TPosition::poScreenCenter) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        left = std::max(0, (screen.width() - outerWidth) / 2);
+        top = std::max(0, (screen.height() - outerHeight) / 2);
+    }
+    SetBounds(left, top, GetWidth(), GetHeight());
+}
+
 void TForm::SetVisible(bool value) {
     if (value)
         ControlsShowing();
+    else
+        NoteHiddenPlace();
     TControl::SetVisible(value);
+}
+
+// A window manager that lets go of a hidden window may leave its client
+// area where the frame was (mutter does): shown again, the window goes back
+// to where its frame was when it was hidden.
+void TForm::NoteHiddenPlace() {
+    if (!Widget()->isVisible())
+        return;
+    leftWhenHidden_ = GetLeft();
+    topWhenHidden_ = GetTop();
 }
 
 void TForm::ControlsShowing() {
@@ -158,6 +205,7 @@ void TForm::ControlsShowing() {
 }
 
 void TForm::Hide() {
+    NoteHiddenPlace();
     Widget()->hide();
 }
 
@@ -169,29 +217,39 @@ void TForm::Close() {
 }
 
 int TForm::GetLeft() const {
-    return Widget()->geometry().x() - FrameSide;
+    return Widget()->geometry().x() + ClientAreaLeft() - frameLeft_;
 }
 int TForm::GetTop() const {
-    return Widget()->geometry().y() - FrameTop;
+    return Widget()->geometry().y() + ClientAreaTop() - frameTop_;
 }
 int TForm::GetWidth() const {
-    return Widget()->width() + kFrameWidth;
+    return GetClientWidth() + kFrameWidth;
 }
 int TForm::GetHeight() const {
-    return Widget()->height() + kFrameHeight;
+    return GetClientHeight() + kFrameHeight;
 }
 int TForm::GetClientWidth() const {
-    return Widget()->width();
+    const QMargins drawn = DrawnMargins(this);
+    return Widget()->width() - drawn.left() - drawn.right();
 }
 int TForm::GetClientHeight() const {
-    return Widget()->height();
+    const QMargins drawn = DrawnMargins(this);
+    return Widget()->height() - drawn.top() - drawn.bottom();
+}
+int TForm::ClientAreaLeft() const {
+    return DrawnMargins(this).left();
+}
+int TForm::ClientAreaTop() const {
+    return DrawnMargins(this).top();
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    Widget()->setGeometry(WidgetRect(static_cast<long long>(left) + FrameSide,
-                                     static_cast<long long>(top) + FrameTop,
-                                     static_cast<long long>(width) - kFrameWidth,
-                                     static_cast<long long>(height) - kFrameHeight));
+    const QMargins drawn = DrawnMargins(this);
+    Widget()->setGeometry(
+        WidgetRect(static_cast<long long>(left) + frameLeft_ - drawn.left(),
+                   static_cast<long long>(top) + frameTop_ - drawn.top(),
+                   static_cast<long long>(width) - kFrameWidth + drawn.left() + drawn.right(),
+                   static_cast<long long>(height) - kFrameHeight + drawn.top() + drawn.bottom()));
 }
 
 AnsiString TForm::GetCaption() const {
@@ -309,6 +367,8 @@ void TForm::Activated() {
     host_->Deliver(OnActivate, this);
 }
 
+// Where Qt would draw the frame, it would draw a maximise button on every
+// window: a window without one draws its own frame there.
 void TForm::ApplyFrame() {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (borderIcons_.SystemMenu)
@@ -317,16 +377,44 @@ void TForm::ApplyFrame() {
         flags |= Qt::WindowMinimizeButtonHint;
     if (borderIcons_.Maximize)
         flags |= Qt::WindowMaximizeButtonHint;
+    const bool drawn = OnWayland() && !borderIcons_.Maximize;
+    // Qt drops the frameless hint beside any hint of a title bar.
+    if (drawn)
+        flags = Qt::Window | Qt::FramelessWindowHint;
+    if (drawn != WindowOf(this)->DrawsFrame)
+        DrawFrame(drawn);
     Widget()->setWindowFlags(flags);
 }
 
+// The client area and the controls in it stay where they were.
+void TForm::DrawFrame(bool drawn) {
+    struct Place {
+        TControl *control;
+        int left, top, width, height;
+    };
+    std::vector<Place> places;
+    for (TControl *control : Controls())
+        places.push_back({control, control->GetLeft(), control->GetTop(), control->GetWidth(),
+                          control->GetHeight()});
+    const int left = GetLeft(), top = GetTop(), width = GetWidth(), height = GetHeight();
+    WindowOf(this)->DrawsFrame = drawn;
+    SetBounds(left, top, width, height);
+    ApplyConstraints();
+    for (const Place &place : places)
+        place.control->SetBounds(place.left, place.top, place.width, place.height);
+}
+
 void TForm::ApplyConstraints() {
+    const QMargins drawn = DrawnMargins(this);
+    const int drawnWidth = drawn.left() + drawn.right();
+    const int drawnHeight = drawn.top() + drawn.bottom();
     auto client = [](int outer, int frame, int none) { return outer > 0 ? outer - frame : none; };
     QWidget *window = Widget();
-    window->setMinimumSize(client(constraints_.MinWidth, kFrameWidth, 0),
-                           client(constraints_.MinHeight, kFrameHeight, 0));
-    window->setMaximumSize(client(constraints_.MaxWidth, kFrameWidth, QWIDGETSIZE_MAX),
-                           client(constraints_.MaxHeight, kFrameHeight, QWIDGETSIZE_MAX));
+    window->setMinimumSize(client(constraints_.MinWidth, kFrameWidth - drawnWidth, 0),
+                           client(constraints_.MinHeight, kFrameHeight - drawnHeight, 0));
+    window->setMaximumSize(
+        client(constraints_.MaxWidth, kFrameWidth - drawnWidth, QWIDGETSIZE_MAX),
+        client(constraints_.MaxHeight, kFrameHeight - drawnHeight, QWIDGETSIZE_MAX));
 }
 
 void TForm::FocusFirstControl() {

@@ -6,6 +6,7 @@
 #include "platform/TWinControl.h"
 #include "platform/layouts/Published.h"
 
+#include <optional>
 #include <vector>
 
 enum class TPosition { poDesigned, poScreenCenter };
@@ -26,6 +27,7 @@ struct TSizeConstraints {
 
 // A top-level window. Its geometry is the outer one, frame included, as in
 // the stored layouts; the client area is what the standard frame leaves.
+// Once shown, its place is that of the frame the window manager draws.
 // Its host is the one its owner has, or the owner itself when that is the
 // application.
 class TForm : public TWinControl {
@@ -53,6 +55,8 @@ class TForm : public TWinControl {
     void SetBounds(int left, int top, int width, int height) override;
     int GetClientWidth() const;
     int GetClientHeight() const;
+    int ClientAreaLeft() const override;
+    int ClientAreaTop() const override;
 
     AnsiString GetCaption() const;
     void SetCaption(AnsiString value);
@@ -88,6 +92,9 @@ class TForm : public TWinControl {
     void Activated();
     void WindowStateChanged();
     void ApplyFrame();
+    void PlaceOnFirstShowing();
+    void DrawFrame(bool drawn);
+    void NoteHiddenPlace();
     void ApplyConstraints();
     void FocusFirstControl();
     void LinkTabOrder();
@@ -101,6 +108,12 @@ class TForm : public TWinControl {
     TBorderIcons borderIcons_;
     TSizeConstraints constraints_;
     bool everShown_ = false;
+    // The frame's left and top: the standard one until the window manager
+    // tells its own.
+    int frameLeft_ = FrameSide;
+    int frameTop_ = FrameTop;
+    std::optional<int> leftWhenHidden_;
+    std::optional<int> topWhenHidden_;
     void LetGoOfOwnedWindows();
     void ListWhileMinimisedAlone(bool minimised);
     // Minimises or restores the windows that belong to this one; true when

@@ -19,6 +19,10 @@ class TWinControl : public TControl {
 
     // Where child widgets go.
     virtual QWidget *ClientWidget() const { return WidgetSoFar(); }
+    // Where the client area, which the controls' places count from, starts
+    // in that widget.
+    virtual int ClientAreaLeft() const { return 0; }
+    virtual int ClientAreaTop() const { return 0; }
 
   protected:
     using TControl::TControl;

@@ -86,6 +86,8 @@ test_set=(
     # inside the tests' X server (with weston-debug, which reads its scene).
     qt6-wayland
     weston
+    # GNOME's compositor, headless with XWayland, for the window set there.
+    mutter
 )
 
 # Taken without the packages they recommend: KWin, on a virtual screen,

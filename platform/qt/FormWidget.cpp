@@ -5,6 +5,8 @@
 #include "platform/qt/Wayland.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QWindow>
 #include <utility>
 
@@ -20,6 +22,40 @@ void FormWidget::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && OnWindowStateChanged)
         Guarded(this, OnWindowStateChanged);
+    const bool captionChanged =
+        event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowTitleChange;
+    if (DrawsFrame && captionChanged)
+        update(0, 0, width(), kDrawnFrame.top());
+}
+
+void FormWidget::paintEvent(QPaintEvent *event) {
+    QWidget::paintEvent(event);
+    if (!DrawsFrame)
+        return;
+    QPainter painter(this);
+    PaintFrame(painter, *this);
+}
+
+// The title bar moves the window, as the compositor does it; its buttons
+// act when released over the button they were pressed on.
+void FormWidget::mousePressEvent(QMouseEvent *event) {
+    const QPoint point = event->position().toPoint();
+    if (!DrawsFrame || event->button() != Qt::LeftButton || !InTitleBar(point))
+        return QWidget::mousePressEvent(event);
+    pressed_ = TitleButtonAt(*this, point);
+    if (pressed_ == TitleButton::None && windowHandle())
+        windowHandle()->startSystemMove();
+}
+
+void FormWidget::mouseReleaseEvent(QMouseEvent *event) {
+    const TitleButton pressed = std::exchange(pressed_, TitleButton::None);
+    if (!DrawsFrame || event->button() != Qt::LeftButton || pressed == TitleButton::None ||
+        TitleButtonAt(*this, event->position().toPoint()) != pressed)
+        return QWidget::mouseReleaseEvent(event);
+    if (pressed == TitleButton::Minimise)
+        showMinimized();
+    else
+        close();
 }
 
 bool FormWidget::event(QEvent *event) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/qt/Guarded.h"
+#include "platform/qt/TitleBar.h"
 
 #include <QWidget>
 
@@ -24,6 +25,10 @@ class FormWidget : public QWidget {
     // The application's main window, which dialogs belong to when no window
     // of the program is active.
     bool IsMainWindow = false;
+    // The window draws its own frame (TitleBar.h) around its client area,
+    // which starts at kDrawnFrame's top left corner. Set with the window's
+    // flags, which then ask for no frame of Qt's.
+    bool DrawsFrame = false;
 
     // On Wayland the program is never told that a minimised window is back,
     // nor can it ask for that: only a window shown anew is surely on the
@@ -37,7 +42,11 @@ class FormWidget : public QWidget {
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
   private:
     bool minimisedOutOfSight_ = false;
+    TitleButton pressed_ = TitleButton::None;
 };

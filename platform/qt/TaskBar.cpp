@@ -2,45 +2,19 @@
 
 #include "platform/qt/TaskBar.h"
 
+#include "platform/qt/X11Atoms.h"
+#include "platform/qt/X11Desktop.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 #include <array>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t *connection, const char *name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
 std::vector<xcb_atom_t> States(xcb_connection_t *connection, xcb_window_t window,
                                xcb_atom_t property) {
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 1024);
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
-    std::vector<xcb_atom_t> states;
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-        states.assign(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-    return states;
-}
-
-xcb_window_t RootOf(xcb_connection_t *connection, xcb_window_t window) {
-    xcb_query_tree_reply_t *reply =
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-    const xcb_window_t root = reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
-    std::free(reply);
-    return root;
+    return Cardinals(connection, window, property, XCB_ATOM_ATOM);
 }
 
 struct TaskBarStates {
@@ -91,7 +65,8 @@ void AskWindowManager(xcb_connection_t *connection, xcb_window_t id, bool listed
 
 void SetOnTaskBar(QWidget *window, bool listed) {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    // There a window is kept with the main one as its transient instead.
+    if (!x11 || !x11->connection() || OwnedWindowsAreTransient())
         return;
     xcb_connection_t *connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window->winId());

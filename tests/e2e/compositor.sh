@@ -339,3 +339,50 @@ e2e_a11y_press() {
     done
     e2e_fail "no button '$name' in a window '$title'"
 }
+
+# ---- mutter -----------------------------------------------------------------------------
+# GNOME's compositor as Debian ships it, on a virtual screen, with no
+# display and no input devices of its own: it starts XWayland, as a GNOME
+# session does, and the program runs there on X11, its default on such a
+# desktop. xdotool drives XWayland as it drives Xvfb. It needs the test's
+# session bus.
+
+# Starts mutter and sets DISPLAY and XAUTHORITY to its XWayland.
+e2e_start_mutter() {
+    command -v mutter >/dev/null 2>&1 || e2e_fail "'mutter' is not installed; run scripts/setup.sh test"
+    mutter --headless --wayland --virtual-monitor "${E2E_SCREEN_W}x${E2E_SCREEN_H}" \
+        --wayland-display="$E2E_WAYLAND_SOCKET" --sm-disable >"$workdir/mutter.log" 2>&1 &
+    e2e_helper_pids+=($!)
+    local limit number="" auth
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    while :; do
+        # mutter picks a free X display number itself and says which.
+        number=$(sed -n 's/.*Using public X11 display :\([0-9][0-9]*\).*/\1/p' "$workdir/mutter.log")
+        auth=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name '.mutter-Xwaylandauth.*' -print -quit)
+        if [[ -n "$number" && -n "$auth" ]] &&
+            DISPLAY=:$number XAUTHORITY=$auth xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+            grep -q 'window id'; then
+            break
+        fi
+        if ! e2e_before "$limit"; then
+            cat "$workdir/mutter.log" >&2
+            e2e_fail "mutter did not start with XWayland within ${E2E_WINDOW_TIMEOUT} s"
+        fi
+        sleep 0.1
+    done
+    export DISPLAY=:$number XAUTHORITY=$auth
+    e2e_log "mutter on $E2E_WAYLAND_SOCKET, XWayland on $DISPLAY"
+}
+
+# Whether the window manager has the window hidden (minimised, or with the
+# window it belongs to); a compositing one keeps such windows mapped.
+e2e_hidden() {
+    xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_HIDDEN
+}
+
+# The window that the window's WM_TRANSIENT_FOR names, as a decimal id.
+e2e_transient_for() {
+    local id
+    id=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -o '0x[0-9a-fA-F]*')
+    [[ -n "$id" ]] && echo $((id))
+}

@@ -760,6 +760,11 @@ e2e_wait_wm_state() {
     done
 }
 
+# Whether the window manager lets the window be maximised.
+e2e_maximisable() {
+    xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | grep -q _NET_WM_ACTION_MAXIMIZE
+}
+
 # Whether a task bar leaves the window out.
 e2e_skips_task_bar() {
     xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_SKIP_TASKBAR
@@ -845,6 +850,37 @@ e2e_wait_heard() {
 
 # The number of lines FILE holds now.
 e2e_heard_count() { wc -l <"$1"; }
+
+# Sets frame to "LEFT RIGHT TOP BOTTOM", the frame that the window manager
+# draws around the window (_NET_FRAME_EXTENTS).
+frame=
+e2e_frame() {
+    frame=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ',')
+    [[ "$frame" =~ ^[0-9]+\ [0-9]+\ [0-9]+\ [0-9]+$ ]] ||
+        e2e_fail "the window manager gives window $1 no frame: '$frame'"
+}
+
+# Checks that the window settles with the outer corner of the frame that
+# the window manager draws at LEFT TOP: e2e_expect_frame_at WID LEFT TOP WHAT
+e2e_expect_frame_at() {
+    local wid=$1 left=$2 top=$3 what=$4 l t w h
+    e2e_frame "$wid"
+    read -r l _ t _ <<<"$frame"
+    e2e_geometry "$wid"
+    read -r _ _ w h <<<"$geometry"
+    e2e_expect_geometry "$wid" $((left + l)) $((top + t)) "$w" "$h" "$what (frame $frame)"
+}
+
+# Checks that the window with its frame is centred on the screen.
+e2e_expect_centred() {
+    local wid=$1 what=$2 l r t b w h
+    e2e_frame "$wid"
+    read -r l r t b <<<"$frame"
+    e2e_geometry "$wid"
+    read -r _ _ w h <<<"$geometry"
+    e2e_expect_frame_at "$wid" $(((E2E_SCREEN_W - w - l - r) / 2)) \
+        $(((E2E_SCREEN_H - h - t - b) / 2)) "$what"
+}
 
 # ---- Results -------------------------------------------------------------------------
 

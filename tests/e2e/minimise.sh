@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The windows as one application under a window manager (openbox): only the
-# main window has a task-bar entry; minimising it minimises the About and
-# options windows with it, and restoring it brings them back, with the main
-# window the active one. A hidden window stays hidden throughout. States are
-# read from each window's WM_STATE, as the window manager keeps it.
+# The windows as one application under a window manager (openbox): the
+# main and options windows are centred by the frames it draws, About's
+# frame has its corner at the designed place; only the main window has a
+# task-bar entry; minimising it minimises the About and options windows
+# with it, and restoring it brings them back, with the main window the
+# active one; only the options window may be maximised. A hidden window
+# stays hidden throughout. States are read from each window's WM_STATE, as
+# the window manager keeps it.
 #
 # Usage: minimise.sh /path/to/korvatin /path/to/grab_window
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -16,9 +19,13 @@ e2e_start_bus
 printf 'C:\\Muzyka\\Jeden.mp3\r\n' >"$workdir/list.m3u"
 e2e_start_app
 
+e2e_expect_centred "$MAIN" "the main window, centred by openbox's frame"
 e2e_press "$MAIN" "$E2E_ABOUT"
 e2e_wait_window '^O Programie\.\.\.$'
 about=$found_window
+e2e_expect_frame_at "$about" 203 122 "the About window, openbox's frame at the designed place"
+e2e_maximisable "$MAIN" && e2e_fail "openbox lets the main window be maximised"
+e2e_maximisable "$about" && e2e_fail "openbox lets the About window be maximised"
 
 e2e_wait_wm_state "$MAIN" Normal "the main window"
 e2e_wait_wm_state "$about" Normal "the About window"
@@ -47,6 +54,9 @@ e2e_log "restoring the main window brought the About window back, the main windo
 e2e_load "$workdir/list.m3u"
 e2e_open_options
 options=$found_window
+e2e_expect_centred "$options" "the options window, centred by openbox's frame"
+e2e_maximisable "$options" || e2e_fail "openbox does not let the options window be maximised"
+e2e_log "only the options window may be maximised"
 # Out of the way of the main window's buttons, as a person would drag it.
 xdo windowmove "$options" 20 20 || e2e_fail "xdotool could not move the options window"
 e2e_wait_wm_state "$options" Normal "the options window"

@@ -38,6 +38,28 @@ choose_file() {
     e2e_wait_wayland_gone "$dialog" "the dialog '$title'"
 }
 
+# The title-bar buttons stand at the right, above the client area; their
+# middles, counted from its right edge: Qt's frame has minimise, maximise
+# and close at 60, 37 and 14 pixels; the frame that the program draws for
+# a window that may not be maximised has minimise and close at 37 and 14.
+readonly QT_MINIMISE=60 OWN_MINIMISE=37
+minimise_button() {
+    local from_right=$1 left top width
+    read -r left top width _ <<<"$client_area"
+    e2e_click_screen $((left + width - from_right)) $((top - 15)) \
+        $((E2E_QT_FRAME_SIDE + width - from_right)) $((E2E_QT_FRAME_TOP - 15))
+}
+
+# Sets dark_count to the dark pixels of the square where Qt's frame draws
+# its minimise button, the third from the right, in the window whose client
+# area is client_area.
+third_button_dark_pixels() {
+    local left top width
+    read -r left top width _ <<<"$client_area"
+    e2e_dark_pixels "$weston_window" $((left - weston_x + width - QT_MINIMISE - 9)) \
+        $((top - weston_y - 24)) 18 18
+}
+
 # ---- Load, Convert, Save ------------------------------------------------------------
 e2e_wayland_click_control Korvatin "$E2E_MAIN_FORM" "$E2E_LOAD"
 choose_file "$E2E_OPEN_TITLE" "$in/lista.m3u"
@@ -45,6 +67,9 @@ choose_file "$E2E_OPEN_TITLE" "$in/lista.m3u"
 e2e_wayland_click_control Korvatin "$E2E_MAIN_FORM" "$E2E_CONVERT"
 e2e_wait_wayland_window 'Opcje konwertowania'
 options=$surface
+# The options window may be maximised: Qt's frame, with its three buttons.
+third_button_dark_pixels
+((dark_count > 0)) || e2e_fail "the options window's title bar has no third button"
 # On its first showing the start number is selected, so typing replaces it.
 e2e_wayland_type 7
 e2e_wayland_click_control 'Opcje konwertowania' "$E2E_OPTIONS_FORM" Button1
@@ -65,19 +90,17 @@ e2e_settle
 e2e_expect_file "$in/lista.txt" "$workdir/expected.txt" "the list saved beside the playlist"
 
 # ---- About, minimised by its own button ------------------------------------------------
-# Qt draws the frame here: the minimise button is the third from the right
-# in the title bar above the client area.
-minimise_button() {
-    local left top width
-    read -r left top width _ <<<"$client_area"
-    e2e_click_screen $((left + width - 60)) $((top - 15)) \
-        $((E2E_QT_FRAME_SIDE + width - 60)) $((E2E_QT_FRAME_TOP - 15))
-}
-
 e2e_wayland_click_control Korvatin "$E2E_MAIN_FORM" "$E2E_ABOUT"
 e2e_wait_wayland_window 'O Programie...'
 about=$surface
-minimise_button
+third_button_dark_pixels
+((dark_count == 0)) || e2e_fail "About's title bar has a third button ($dark_count dark pixels)"
+e2e_wait_wayland_window Korvatin
+third_button_dark_pixels
+((dark_count == 0)) || e2e_fail "the main window's title bar has a third button ($dark_count dark pixels)"
+e2e_log "the main and About windows have no maximise button, only minimise and close"
+e2e_wait_wayland_window 'O Programie...'
+minimise_button "$OWN_MINIMISE"
 e2e_wait_wayland_gone "$about" "the minimised About window"
 e2e_wayland_click_control Korvatin "$E2E_MAIN_FORM" "$E2E_ABOUT"
 e2e_wait_wayland_window 'O Programie...'
@@ -94,7 +117,7 @@ windows_titled() {
 e2e_wayland_click_control Korvatin "$E2E_MAIN_FORM" "$E2E_LOAD"
 e2e_wait_wayland_window "$E2E_OPEN_TITLE"
 shown=$(windows_titled "$E2E_OPEN_TITLE")
-minimise_button
+minimise_button "$QT_MINIMISE"
 # It may be back before weston's scene is read: the protocol log says that
 # it was put up once more.
 limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
