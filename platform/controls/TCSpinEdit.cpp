@@ -41,41 +41,41 @@ const PropertyTable &TCSpinEdit::Properties() {
 }
 
 int TCSpinEdit::GetMinValue() const {
-    return Field(Widget())->Minimum();
+    return Field(ReadyWidget())->Minimum();
 }
 void TCSpinEdit::SetMinValue(int value) {
     if (WidgetPending()) {
         held_.minimum = value;
         return;
     }
-    Field(Widget())->SetMinimum(value);
+    Field(ReadyWidget())->SetMinimum(value);
 }
 int TCSpinEdit::GetMaxValue() const {
-    return Field(Widget())->Maximum();
+    return Field(ReadyWidget())->Maximum();
 }
 void TCSpinEdit::SetMaxValue(int value) {
     if (WidgetPending()) {
         held_.maximum = value;
         return;
     }
-    Field(Widget())->SetMaximum(value);
+    Field(ReadyWidget())->SetMaximum(value);
 }
 
 int TCSpinEdit::ReadValueFixingText() {
-    return Field(Widget())->ReadValue();
+    return Field(ReadyWidget())->ReadValue();
 }
 void TCSpinEdit::SetValue(int value) {
     if (WidgetPending()) {
         held_.value = value;
         return;
     }
-    Field(Widget())->WriteValue(value);
+    Field(ReadyWidget())->WriteValue(value);
 }
 
 AnsiString TCSpinEdit::GetText() const {
-    return FromScreen(Field(Widget())->text());
+    return FromScreen(Field(ReadyWidget())->text());
 }
 
 void TCSpinEdit::SetText(AnsiString value) {
-    Field(Widget())->setText(ToScreen(std::string_view(value.c_str())));
+    Field(ReadyWidget())->setText(ToScreen(std::string_view(value.c_str())));
 }
