@@ -90,15 +90,15 @@ orca_says "$mark" 'Nazwa pliku: text\.' "its file name field"
 e2e_type "$dialog" "$workdir/list.m3u"
 e2e_key "$dialog" Return
 e2e_wait_gone "$dialog"
-e2e_settle
+# The main window is active again, with the focus where it was.
+orca_says "$mark" 'Wczytaj\.\.\. push button\.' "Wczytaj..., back in the main window"
 
 # ---- Convert -------------------------------------------------------------------------
-# With Orca running, the main window does not yet get the focus back by
-# itself after the open dialog (its X focus is back, but Qt leaves it
-# inactive, so Orca says nothing and Tab moves unseen): Konwertuj is
-# pressed with the mouse, which needs no focus.
 mark
-e2e_press "$MAIN" "$E2E_CONVERT"
+e2e_key "$MAIN" Tab
+orca_says "$mark" 'Konwertuj push button\.' "Konwertuj, after Tab"
+mark
+e2e_key "$MAIN" space
 e2e_wait_window '^Opcje konwertowania$'
 options=$found_window
 orca_says "$mark" 'Opcje konwertowania dialog.*' "the options window"
