@@ -49,12 +49,11 @@ class TControl : public TComponent {
     TWinControl *GetParent() const { return parent_; }
     void SetParent(TWinControl *parent);
 
-    // The widget that draws the control, for the layer and its tests, made
-    // ready first where the control put that off until it is seen (loading
-    // the fonts, say): so it is no const reader. WidgetSoFar reads it as it is.
-    QWidget *ReadyWidget() {
+    // The widget that draws the control; for the layer and its tests. What
+    // a control put off until it is seen is done when its widget is asked for.
+    QWidget *Widget() const {
         if (pending_)
-            MakeWidgetReady();
+            const_cast<TControl *>(this)->MakeWidgetReady();
         return widget_;
     }
     bool WidgetPending() const { return pending_; }

@@ -41,41 +41,41 @@ const PropertyTable &TCSpinEdit::Properties() {
 }
 
 int TCSpinEdit::GetMinValue() const {
-    return Field(ReadyWidget())->Minimum();
+    return Field(Widget())->Minimum();
 }
 void TCSpinEdit::SetMinValue(int value) {
     if (WidgetPending()) {
         held_.minimum = value;
         return;
     }
-    Field(ReadyWidget())->SetMinimum(value);
+    Field(Widget())->SetMinimum(value);
 }
 int TCSpinEdit::GetMaxValue() const {
-    return Field(ReadyWidget())->Maximum();
+    return Field(Widget())->Maximum();
 }
 void TCSpinEdit::SetMaxValue(int value) {
     if (WidgetPending()) {
         held_.maximum = value;
         return;
     }
-    Field(ReadyWidget())->SetMaximum(value);
+    Field(Widget())->SetMaximum(value);
 }
 
 int TCSpinEdit::ReadValueFixingText() {
-    return Field(ReadyWidget())->ReadValue();
+    return Field(Widget())->ReadValue();
 }
 void TCSpinEdit::SetValue(int value) {
     if (WidgetPending()) {
         held_.value = value;
         return;
     }
-    Field(ReadyWidget())->WriteValue(value);
+    Field(Widget())->WriteValue(value);
 }
 
 AnsiString TCSpinEdit::GetText() const {
-    return FromScreen(Field(ReadyWidget())->text());
+    return FromScreen(Field(Widget())->text());
 }
 
 void TCSpinEdit::SetText(AnsiString value) {
-    Field(ReadyWidget())->setText(ToScreen(std::string_view(value.c_str())));
+    Field(Widget())->setText(ToScreen(std::string_view(value.c_str())));
 }

@@ -14,7 +14,7 @@ TGroupBox::TGroupBox(TComponent *Owner) : TWinControl(Owner, new QGroupBox) {
 }
 
 void TGroupBox::CompleteWidget() {
-    static_cast<QGroupBox *>(ReadyWidget())->setTitle(ToScreen(heldCaption_));
+    static_cast<QGroupBox *>(Widget())->setTitle(ToScreen(heldCaption_));
     heldCaption_ = AnsiString();
 }
 
@@ -25,7 +25,7 @@ const PropertyTable &TGroupBox::Properties() {
 }
 
 AnsiString TGroupBox::GetCaption() const {
-    return FromScreen(static_cast<QGroupBox *>(ReadyWidget())->title());
+    return FromScreen(static_cast<QGroupBox *>(Widget())->title());
 }
 
 void TGroupBox::SetCaption(AnsiString value) {
@@ -33,5 +33,5 @@ void TGroupBox::SetCaption(AnsiString value) {
         heldCaption_ = std::move(value);
         return;
     }
-    static_cast<QGroupBox *>(ReadyWidget())->setTitle(ToScreen(value));
+    static_cast<QGroupBox *>(Widget())->setTitle(ToScreen(value));
 }

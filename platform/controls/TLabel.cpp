@@ -46,7 +46,7 @@ void TLabel::ParentFontChanged() {
 void TLabel::AdjustSize() {
     if (WidgetPending())
         return;
-    QWidget *label = ReadyWidget();
+    QWidget *label = Widget();
     const QSize text = label->sizeHint();
     if (label->size() != text)
         label->setGeometry(label->x(), label->y(), text.width(), text.height());

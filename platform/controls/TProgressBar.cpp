@@ -14,7 +14,7 @@ QProgressBar *Bar(QWidget *widget) {
 } // namespace
 
 TProgressBar::TProgressBar(TComponent *Owner) : TControl(Owner, new ProgressWidget) {
-    QProgressBar *bar = Bar(ReadyWidget());
+    QProgressBar *bar = Bar(Widget());
     bar->setTextVisible(false);
     bar->setFocusPolicy(Qt::NoFocus);
     bar->setRange(0, 100);
@@ -32,23 +32,23 @@ const PropertyTable &TProgressBar::Properties() {
 }
 
 int TProgressBar::GetMin() const {
-    return Bar(ReadyWidget())->minimum();
+    return Bar(Widget())->minimum();
 }
 int TProgressBar::GetMax() const {
-    return Bar(ReadyWidget())->maximum();
+    return Bar(Widget())->maximum();
 }
 int TProgressBar::GetPosition() const {
-    return Bar(ReadyWidget())->value();
+    return Bar(Widget())->value();
 }
 
 void TProgressBar::SetMin(int value) {
-    Bar(ReadyWidget())->setMinimum(value);
+    Bar(Widget())->setMinimum(value);
 }
 void TProgressBar::SetMax(int value) {
-    Bar(ReadyWidget())->setMaximum(value);
+    Bar(Widget())->setMaximum(value);
 }
 
 void TProgressBar::SetPosition(int value) {
-    QProgressBar *bar = Bar(ReadyWidget());
+    QProgressBar *bar = Bar(Widget());
     bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
 }

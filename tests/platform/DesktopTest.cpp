@@ -49,7 +49,7 @@ TEST(Desktop, PaneMenuIsPolish) {
     TestApplication app;
     TForm form{nullptr};
     TMemo memo{&form};
-    auto *editor = dynamic_cast<PaneWidget *>(memo.ReadyWidget());
+    auto *editor = dynamic_cast<PaneWidget *>(memo.Widget());
     ASSERT_NE(editor, nullptr);
     const std::unique_ptr<QMenu> menu(editor->CreateStandardContextMenu());
     EXPECT_EQ(ActionTexts(*menu),

@@ -45,9 +45,9 @@ class WidgetsWhenSeen : public ::testing::Test {
 
     // The widgets that take the focus from the window's, in the order Tab
     // visits them.
-    std::vector<QWidget *> TabChain() {
+    std::vector<QWidget *> TabChain() const {
         std::vector<QWidget *> chain;
-        QWidget *window = form.ReadyWidget();
+        QWidget *window = form.Widget();
         for (QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
             if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus))
                 chain.push_back(w);
@@ -71,26 +71,26 @@ TEST_F(WidgetsWhenSeen, WaitUntilTheWindowIsShownAndKeepWhatWasSetOnThem) {
     box.Caption = " Logo ";
     label.Caption = "Wpisz liczb\xEA";
     hidden.Text = "ukryty";
-    EXPECT_TRUE(form.ReadyWidget()->findChildren<QLineEdit *>().isEmpty());
+    EXPECT_TRUE(form.Widget()->findChildren<QLineEdit *>().isEmpty());
     EXPECT_EQ(label.Width, 10) << "fitted before it is seen";
 
     form.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.ReadyWidget()));
-    auto *field = dynamic_cast<SpinWidget *>(spin.ReadyWidget());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+    auto *field = dynamic_cast<SpinWidget *>(spin.Widget());
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->isVisible());
     EXPECT_EQ(field->geometry(), QRect(8, 72, 121, 21));
     EXPECT_EQ(field->text(), QString("7"));
     EXPECT_EQ(spin.MinValue, 5);
     EXPECT_EQ(spin.MaxValue, 9);
-    EXPECT_EQ(static_cast<QGroupBox *>(box.ReadyWidget())->title(), QString(" Logo "));
-    EXPECT_EQ(label.ReadyWidget()->size(), label.ReadyWidget()->sizeHint());
-    EXPECT_EQ(static_cast<QLabel *>(label.ReadyWidget())->text(), Utf8(u8"Wpisz liczbę"));
+    EXPECT_EQ(static_cast<QGroupBox *>(box.Widget())->title(), QString(" Logo "));
+    EXPECT_EQ(label.Widget()->size(), label.Widget()->sizeHint());
+    EXPECT_EQ(static_cast<QLabel *>(label.Widget())->text(), Utf8(u8"Wpisz liczbę"));
     // The hidden field is still a stand-in that holds its text.
     EXPECT_TRUE(hidden.WidgetPending());
-    EXPECT_EQ(form.ReadyWidget()->findChildren<QLineEdit *>().size(), 1);
+    EXPECT_EQ(form.Widget()->findChildren<QLineEdit *>().size(), 1);
     EXPECT_EQ(hidden.Text(), AnsiString("ukryty"));
-    EXPECT_EQ(TabChain(), (std::vector<QWidget *>{first.ReadyWidget(), field, last.ReadyWidget()}));
+    EXPECT_EQ(TabChain(), (std::vector<QWidget *>{first.Widget(), field, last.Widget()}));
 }
 
 TEST_F(WidgetsWhenSeen, AHiddenFieldShownLaterTakesItsPlaceAndState) {
@@ -103,12 +103,12 @@ TEST_F(WidgetsWhenSeen, AHiddenFieldShownLaterTakesItsPlaceAndState) {
     hidden.SetAccessibleDescription("Opis pola");
     hidden.Text = AnsiString("nazwa\0reszta", 12);
     form.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.ReadyWidget()));
-    const qsizetype children = form.ReadyWidget()->children().size();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+    const qsizetype children = form.Widget()->children().size();
 
     hidden.Visible = true;
     ASSERT_FALSE(hidden.WidgetPending());
-    auto *edit = qobject_cast<QLineEdit *>(hidden.ReadyWidget());
+    auto *edit = qobject_cast<QLineEdit *>(hidden.Widget());
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->isVisible());
     EXPECT_EQ(edit->text(), QString("nazwa"));
@@ -119,15 +119,15 @@ TEST_F(WidgetsWhenSeen, AHiddenFieldShownLaterTakesItsPlaceAndState) {
     EXPECT_EQ(edit->accessibleName(), QString("Pole"));
     EXPECT_EQ(edit->accessibleDescription(), QString("Opis pola"));
     // Stacked where the stand-in was, which is gone.
-    const QObjectList stack = form.ReadyWidget()->children();
+    const QObjectList stack = form.Widget()->children();
     EXPECT_EQ(stack.size(), children);
-    EXPECT_EQ(stack.indexOf(edit), stack.indexOf(first.ReadyWidget()) + 1);
-    EXPECT_EQ(stack.indexOf(spin.ReadyWidget()), stack.indexOf(edit) + 1);
+    EXPECT_EQ(stack.indexOf(edit), stack.indexOf(first.Widget()) + 1);
+    EXPECT_EQ(stack.indexOf(spin.Widget()), stack.indexOf(edit) + 1);
 
     hidden.Enabled = true;
     hidden.TabStop = true;
-    EXPECT_EQ(TabChain(), (std::vector<QWidget *>{first.ReadyWidget(), edit, spin.ReadyWidget(),
-                                                  last.ReadyWidget()}));
+    EXPECT_EQ(TabChain(),
+              (std::vector<QWidget *>{first.Widget(), edit, spin.Widget(), last.Widget()}));
     edit->setText("wpisane");
     EXPECT_EQ(hidden.Text(), AnsiString("wpisane"));
 }
@@ -138,20 +138,20 @@ TEST_F(WidgetsWhenSeen, AWindowMadeVisibleFinishesThemToo) {
     EXPECT_FALSE(spin.WidgetPending());
     EXPECT_FALSE(box.WidgetPending());
     EXPECT_TRUE(hidden.WidgetPending());
-    EXPECT_EQ(form.ReadyWidget()->findChildren<QLineEdit *>().size(), 1);
+    EXPECT_EQ(form.Widget()->findChildren<QLineEdit *>().size(), 1);
     EXPECT_EQ(spin.Text(), AnsiString("4"));
 }
 
 TEST_F(WidgetsWhenSeen, AskingForTheWidgetFinishesItInAWindowNotShown) {
     spin.Value = 3;
     hidden.Text = "tekst";
-    EXPECT_EQ(dynamic_cast<SpinWidget *>(spin.ReadyWidget())->text(), QString("3"));
-    ASSERT_NE(qobject_cast<QLineEdit *>(hidden.ReadyWidget()), nullptr);
+    EXPECT_EQ(dynamic_cast<SpinWidget *>(spin.Widget())->text(), QString("3"));
+    ASSERT_NE(qobject_cast<QLineEdit *>(hidden.Widget()), nullptr);
     EXPECT_FALSE(hidden.GetVisible());
     EXPECT_EQ(hidden.Text(), AnsiString("tekst"));
     hidden.Text = "potem";
     hidden.Visible = true;
-    EXPECT_EQ(static_cast<QLineEdit *>(hidden.ReadyWidget())->text(), QString("potem"));
+    EXPECT_EQ(static_cast<QLineEdit *>(hidden.Widget())->text(), QString("potem"));
 }
 
 } // namespace
