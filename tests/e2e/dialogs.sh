@@ -42,17 +42,7 @@ start_reader() {
 
 # The applications on the accessibility bus, by name, one a line.
 accessible_applications() {
-    local reply bus name
-    reply=$(timeout 10 gdbus call --address "$a11y_bus" --dest org.a11y.atspi.Registry \
-        --object-path /org/a11y/atspi/accessible/root \
-        --method org.a11y.atspi.Accessible.GetChildren 2>/dev/null)
-    for bus in $(grep -o "':[0-9.]*'" <<<"$reply" | tr -d "'"); do
-        name=$(timeout 10 gdbus call --address "$a11y_bus" --dest "$bus" \
-            --object-path /org/a11y/atspi/accessible/root \
-            --method org.freedesktop.DBus.Properties.Get org.a11y.atspi.Accessible Name 2>/dev/null)
-        e2e_gvariant_string "$name"
-        echo
-    done
+    e2e_a11y_applications | cut -d' ' -f2-
 }
 
 expect_one_application() {

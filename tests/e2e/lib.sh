@@ -270,27 +270,35 @@ e2e_a11y_children() {
         grep -o "'/org/a11y/atspi/accessible/[^']*'" | tr -d "'"
 }
 
+# The applications that the registry knows, one a line: BUS NAME.
+e2e_a11y_applications() {
+    local reply bus name
+    reply=$(timeout 10 gdbus call --address "$a11y_bus" --dest org.a11y.atspi.Registry \
+        --object-path /org/a11y/atspi/accessible/root \
+        --method org.a11y.atspi.Accessible.GetChildren 2>/dev/null)
+    for bus in $(grep -o "':[0-9.]*'" <<<"$reply" | tr -d "'"); do
+        name=$(timeout 10 gdbus call --address "$a11y_bus" --dest "$bus" \
+            --object-path /org/a11y/atspi/accessible/root \
+            --method org.freedesktop.DBus.Properties.Get org.a11y.atspi.Accessible Name \
+            2>/dev/null)
+        echo "$bus $(e2e_gvariant_string "$name")"
+    done
+}
+
 # Finds Korvatin among the applications that the registry knows.
 e2e_a11y_find_app() {
     [[ -n "$a11y_app" ]] && return 0
-    local limit reply bus name
+    local limit bus name
     limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
     while e2e_before "$limit"; do
-        reply=$(timeout 10 gdbus call --address "$a11y_bus" --dest org.a11y.atspi.Registry \
-            --object-path /org/a11y/atspi/accessible/root \
-            --method org.a11y.atspi.Accessible.GetChildren 2>/dev/null)
-        for bus in $(grep -o "':[0-9.]*'" <<<"$reply" | tr -d "'"); do
-            name=$(timeout 10 gdbus call --address "$a11y_bus" --dest "$bus" \
-                --object-path /org/a11y/atspi/accessible/root \
-                --method org.freedesktop.DBus.Properties.Get org.a11y.atspi.Accessible Name \
-                2>/dev/null)
-            if [[ "$(e2e_gvariant_string "$name")" == korvatin ]]; then
+        while read -r bus name; do
+            if [[ "$name" == korvatin ]]; then
                 a11y_app=$bus
                 # The registry runs by now, started on the first question.
                 e2e_remember_bus_process "$a11y_bus" org.a11y.atspi.Registry
                 return 0
             fi
-        done
+        done < <(e2e_a11y_applications)
         sleep 0.1
     done
     e2e_fail "Korvatin did not show up in the accessibility tree within ${E2E_WINDOW_TIMEOUT} s"
