@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The whole road with the screen reader of Linux desktops, Orca, as a blind
-# user takes it: from the keyboard (but for one click, see Convert), each
-# step taken once Orca has said what came up. Orca runs with speech, sound and braille off and writes what
+# user takes it: from the keyboard, each step taken once Orca has said what
+# came up. Orca runs with speech, sound and braille off and writes what
 # it would say to its debug log, which the test reads: the main window and
 # Load, the open dialog and the path typed into it, Convert, the options
 # window with the start number, Up and the number after it, OK and the
@@ -16,14 +16,16 @@
 # under a bare X server Qt makes the main window active again as a menu
 # opens, and Orca then announces the frame over the menu's first item. It
 # refuses to start while another Orca of the same user runs (it looks with
-# pgrep), so it gets user and process namespaces of its own, where it sees
-# only itself, and tests can run side by side.
+# pgrep), so where the system lets it, it gets process namespaces of its
+# own, where it sees only itself, and tests can run side by side. A chroot
+# allows no user namespace, and its root, which is no mount point, no
+# /proc of Orca's own: there Orca runs as it is, the only one.
 #
 # Usage: screen_reader.sh /path/to/korvatin /path/to/grab_window
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_setup e2e_screen_reader "$@"
-for tool in orca unshare openbox; do
+for tool in orca openbox; do
     command -v "$tool" >/dev/null || e2e_fail "'$tool' is not installed; run scripts/setup.sh test"
 done
 e2e_start_display
@@ -61,7 +63,15 @@ PYTHON
 said=$workdir/orca.log
 e2e_start_app
 # Orca's own messages in English; the program's names stay Polish.
-AT_SPI_BUS_ADDRESS=$a11y_bus LANG=C.UTF-8 LANGUAGE='' unshare --user --map-root-user --pid --fork --kill-child --mount-proc \
+alone=()
+for namespaces in "--user --map-root-user --pid" "--pid"; do
+    # shellcheck disable=SC2086 # the options are words without spaces
+    if unshare $namespaces --fork --kill-child --mount-proc true 2>/dev/null; then
+        read -ra alone <<<"unshare $namespaces --fork --kill-child --mount-proc"
+        break
+    fi
+done
+AT_SPI_BUS_ADDRESS=$a11y_bus LANG=C.UTF-8 LANGUAGE='' "${alone[@]}" \
     orca --user-prefs "$prefs" --debug-file "$said" >"$workdir/orca.out" 2>&1 &
 e2e_helper_pids+=($!)
 

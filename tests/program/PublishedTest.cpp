@@ -11,27 +11,41 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The words of a layout's line, with ':' and '=' as words of their own.
+std::vector<std::string> Words(const std::string &line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        const bool endsWithColon = word.size() > 1 && word.back() == ':';
+        if (endsWithColon)
+            word.pop_back();
+        words.push_back(word);
+        if (endsWithColon)
+            words.push_back(":");
+    }
+    return words;
+}
 
 std::set<std::string> NamesTheLayoutBinds(const std::string &file) {
     std::ifstream layout(std::string(KORVATIN_LAYOUTS) + "/" + file);
     EXPECT_TRUE(layout) << file;
-    const std::regex component(R"(^\s*object\s+(\w+)\s*:)");
-    const std::regex handler(R"(^\s*On\w+\s*=\s*(\w+)\s*$)");
     std::set<std::string> names;
     bool first = true;
     for (std::string line; std::getline(layout, line);) {
-        std::smatch match;
-        if (std::regex_search(line, match, component)) {
+        const std::vector<std::string> words = Words(line);
+        if (words.size() >= 3 && words[0] == "object" && words[2] == ":") {
             if (!first)
-                names.insert(match[1]);
+                names.insert(words[1]);
             first = false;
-        } else if (std::regex_search(line, match, handler)) {
-            names.insert(match[1]);
+        } else if (words.size() == 3 && words[0].starts_with("On") && words[1] == "=") {
+            names.insert(words[2]);
         }
     }
     return names;
