@@ -102,6 +102,10 @@ struct MoveCase {
     size_t to;
 };
 
+void PrintTo(const MoveCase &row, std::ostream *out) {
+    *out << row.what;
+}
+
 class DocumentMoves : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(DocumentMoves, GoWhereTheKeysTakeTheCaret) {
@@ -157,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"previous_word_stops_at_the_line_start", "ab\r\ncd", 5, PreviousWord, 4},
         MoveCase{"previous_word_from_the_line_start", "ab\r\ncd", 4, PreviousWord, 2},
         MoveCase{"word_around_starts", "one two", 5, WordStart, 4},
+        MoveCase{"word_around_starts_at_the_text_start", "one two", 1, WordStart, 0},
         MoveCase{"word_around_ends", "one two", 5, WordEnd, 7},
         MoveCase{"a_blank_is_a_word_of_its_own", "a  b", 2, WordEnd, 3},
         MoveCase{"down_keeps_the_column", "abc\r\nabc", 2, Lines(1), 7},
