@@ -403,6 +403,7 @@ TEST(LayoutText, BinaryDataIsReadAroundWhiteSpaceAndItsFaultsAreNamed) {
         {"{" + every.substr(0, 33) + "\n" + every.substr(33) + "}", EveryByte(), 4},
         {"{}", "", 3},
         {"{abc}", "odd number of hexadecimal digits", 2},
+        {"{ab0}", "odd number of hexadecimal digits", 2}, // a last digit of 0 left over
         {"{ab\ncd\nxy}", "invalid character in binary data", 4},
         {"{abcd", "invalid character in binary data", 3}, // the next line's letters
     };
