@@ -8,6 +8,7 @@
 
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -57,6 +58,31 @@ TEST(PaneStore, FindsTheFirstLongestRunBetweenAnyTwoLineFeeds) {
     store.Append(std::string(100, 'b') + "\r\n");
     feeds.push_back(bytes.size() + 101);
     check(0, feeds.size() - 1);
+}
+
+} // namespace
+
+namespace {
+
+// The room asked for is had, below the size from which the bytes are
+// mapped and above it, where the room is rounded to whole pages: just past
+// a page's edge most of all, and with bytes already there.
+TEST(PaneMemory, ReservesAtLeastTheRoomAskedFor) {
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGE_SIZE));
+    for (const size_t already : {size_t{0}, size_t{1}, page}) {
+        for (const size_t more :
+             {size_t{1}, size_t{1000}, (size_t{4} << 20) - 1, (size_t{4} << 20) + 1,
+              (size_t{4} << 20) + page + 1, (size_t{8} << 20) + 1}) {
+            SCOPED_TRACE(std::to_string(already) + " bytes there, " + std::to_string(more) +
+                         " more");
+            PaneMemory memory;
+            memory.Room(already);
+            memory.Grow(already);
+            memory.Reserve(more);
+            EXPECT_GE(memory.Spare(), more);
+            EXPECT_EQ(memory.Size(), already);
+        }
+    }
 }
 
 } // namespace
