@@ -101,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::string(65535, 'a')},
                       StreamCase{"Ctrl-Z first in the next piece",
                                  std::string(65536, 'a') + "\x1A" + "b", std::string(65536, 'a')},
+                      StreamCase{"one byte", "a", "a"},
+                      StreamCase{"one byte past a piece", std::string(65536, 'a') + "b",
+                                 std::string(65536, 'a') + "b"},
                       StreamCase{"a piece of carriage returns only",
                                  "a" + std::string(65536, '\r') + "b", "ab"}));
 
