@@ -139,6 +139,28 @@ INSTANTIATE_TEST_SUITE_P(
         NumberingCase{"appended on a line of their own", "C:\\a.mp3\n", "1. x\r\n2. y", true, 1,
                       "1. x\r\n2. y\r\n3. a\r\n"}));
 
+// The staging field holds the last character a name took in, or dropped
+// at a backslash, until a line is written; a NUL reads back as nothing.
+// One conversion after another, as the field keeps what the last left.
+TEST_F(Convert, StagingFieldKeepsTheLastCharacterOfAnUnfinishedName) {
+    const struct {
+        std::string playlist;
+        const char *field;
+    } rows[] = {
+        {"C:\\a.mp3\r\nC:\\Music\\Song", "g"},
+        {"C:\\a.mp3\r\n", ""},
+        {"C:\\Song", "g"},
+        {"C:\\Music\\ab\\", "b"},
+        {std::string("C:\\Music\\ab\0", 12), ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.playlist);
+        Load(row.playlist);
+        PressConvertThenOk();
+        EXPECT_EQ(Form1->Edit1->Text(), AnsiString(row.field));
+    }
+}
+
 TEST_F(Convert, PlaylistGoneSinceLoadIsReportedAndChangesNothing) {
     Load("C:\\a.mp3\n");
     Form1->Memo2->Lines->Text = "1. kept\r\n";
