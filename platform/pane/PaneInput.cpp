@@ -126,6 +126,19 @@ BreakBytes CountBreakBytes(std::string_view text) {
     return count;
 }
 
+// What the rule keeps of a part before its line breaks are seen to: the
+// bytes up to a NUL, which ends the text, less a LF that starts the part
+// where a CR ended the last one, as that CR already counts as CR LF.
+std::string_view PartUpToItsEnd(std::string_view part, bool &ended, bool &afterCr) {
+    const size_t nul = Find(part, '\0', 0);
+    ended = nul < part.size();
+    part = part.substr(0, nul);
+    if (afterCr && part.starts_with('\n'))
+        part.remove_prefix(1);
+    afterCr = part.ends_with('\r');
+    return part;
+}
+
 } // namespace
 
 // As PaneInput::Next takes the part: a CR that ends it already counts as
@@ -133,12 +146,7 @@ BreakBytes CountBreakBytes(std::string_view text) {
 void PaneInputSize::Next(std::string_view part) {
     if (ended_ || part.empty())
         return;
-    const size_t nul = Find(part, '\0', 0);
-    ended_ = nul < part.size();
-    part = part.substr(0, nul);
-    if (afterCr_ && part.starts_with('\n'))
-        part.remove_prefix(1);
-    afterCr_ = part.ends_with('\r');
+    part = PartUpToItsEnd(part, ended_, afterCr_);
     const BreakBytes count = CountBreakBytes(part);
     const size_t lone = count.crs + count.lfs - 2 * count.crLfs;
     bytes_ += part.size() + lone;
@@ -152,13 +160,7 @@ std::string_view PaneInput::Next(std::string_view part, std::string &copy) {
         afterCr_ = false;
         return part;
     }
-    const size_t nul = Find(part, '\0', 0);
-    ended_ = nul < part.size();
-    part = part.substr(0, nul);
-    // The last part's closing CR already became CR LF.
-    if (afterCr_ && part.starts_with('\n'))
-        part.remove_prefix(1);
-    afterCr_ = part.ends_with('\r');
+    part = PartUpToItsEnd(part, ended_, afterCr_);
     // The part every line the program appends ends with.
     if (part == "\n")
         return "\r\n";
