@@ -56,6 +56,17 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{std::string("a\r\0\n", 4), "a\r\n", true},
                       InputCase{"tab\there\x1A\xFF", "tab\there\x1A\xFF", false}));
 
+// A CR that ended one part counts for the next part alone: a part taken as
+// it is in between leaves a LF after it a line break of its own.
+TEST(Input, ACrCountsOnlyForThePartAfterIt) {
+    PaneInput input;
+    std::string copies[3];
+    std::string taken(input.Next("a\r", copies[0]));
+    taken += input.Next("b", copies[1]); // no break: taken as it is
+    taken += input.Next("\nc", copies[2]);
+    EXPECT_EQ(taken, "a\r\nb\r\nc");
+}
+
 // Long texts too, which are looked at sixteen bytes at a time: a text
 // that already has only CR LF breaks is taken as it is, without a copy.
 TEST(Input, LongTextsFollowThePlainRule) {
