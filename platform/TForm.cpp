@@ -346,7 +346,10 @@ bool TForm::TakeOwnedWindowsAlong(bool minimised) {
         QWidget *window = owned->Widget();
         if (minimised && window->isVisible() && !window->isMinimized()) {
             owned->minimisedWithOwner_ = true;
-            window->showMinimized();
+            // A transient window is hidden with its main one by the window
+            // manager itself, and mutter would refuse the request.
+            if (!OwnedWindowsAreTransient())
+                window->showMinimized();
         } else if (!minimised && owned->minimisedWithOwner_) {
             window->showNormal();
             owned->minimisedWithOwner_ = false;

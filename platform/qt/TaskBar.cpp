@@ -65,8 +65,11 @@ void AskWindowManager(xcb_connection_t *connection, xcb_window_t id, bool listed
 
 void SetOnTaskBar(QWidget *window, bool listed) {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    // There a window is kept with the main one as its transient instead.
-    if (!x11 || !x11->connection() || OwnedWindowsAreTransient())
+    if (!x11 || !x11->connection())
+        return;
+    // mutter minimises no window kept off the task bar, so there none is
+    // ever minimised on its own, and none needs an entry to come back by.
+    if (listed && OwnedWindowsAreTransient())
         return;
     xcb_connection_t *connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window->winId());

@@ -10,10 +10,10 @@ class QWidget;
 // What the program asks of an X11 window manager beyond Qt's own hints.
 // Everywhere else these do nothing and know nothing.
 
-// GNOME's window manager, mutter, will not minimise a window kept off the
-// task bar, and keeps a window with its main one only by WM_TRANSIENT_FOR:
-// there the owned windows are transient for the main window instead of
-// being kept off the task bar.
+// GNOME's window manager, mutter, keeps a window with its main one only by
+// WM_TRANSIENT_FOR: there the owned windows are transient for the main
+// window, which hides and shows them with it, besides being kept off the
+// task bar.
 bool OwnedWindowsAreTransient();
 // Sets WM_TRANSIENT_FOR, which Qt gives only to dialogs and such, on a
 // window that has its native window; the window manager reads it as the
