@@ -2,6 +2,7 @@
 
 #include "platform/qt/DialogWindows.h"
 
+#include "platform/qt/TaskBar.h"
 #include "platform/qt/Wayland.h"
 
 #include <QApplication>
@@ -103,14 +104,18 @@ int ExecAndComeBack(QDialog &dialog, QWidget *owner) {
     return result;
 }
 
-// A file dialog belongs to the window that opened it, on X11 as on
-// Wayland: the desktop keeps it above that window and with it.
+// A dialog belongs to the window that opened it, on X11 as on Wayland: the
+// desktop keeps it above that window and with it, and minimising it takes
+// that window along. Qt would make a message box transient for the program
+// as a whole, which mutter reads as a window of its own, with its own
+// task-bar entry, and which openbox would minimise alone.
 void BelongToOwner(QDialog &dialog, QWidget *owner) {
     if (!owner)
         return;
     dialog.winId();
     owner->winId();
     dialog.windowHandle()->setTransientParent(owner->windowHandle());
+    KeepOffTaskBar(&dialog);
 }
 
 void KeepOnScreen(QDialog &dialog, const QWidget *owner) {

@@ -11,7 +11,7 @@ class QWidget;
 int ExecAndComeBack(QDialog &dialog, QWidget *owner);
 
 // The dialog is transient for OWNER (when there is one), on X11 as on
-// Wayland.
+// Wayland, and has no task-bar entry of its own. Called before it is shown.
 void BelongToOwner(QDialog &dialog, QWidget *owner);
 
 // The dialog stays inside the screen's free area, frame and all, however

@@ -52,7 +52,7 @@ class DialogsOnScreen : public DialogHost {
                         ToScreen(caption), ToScreen(text), QMessageBox::Ok);
         box.setWindowModality(Qt::ApplicationModal);
         QWidget *owner = DialogOwner();
-        TieToOwner(&box, owner);
+        BelongToOwner(box, owner);
         // Centred on the screen once it has its size, whichever window is active.
         QMetaObject::invokeMethod(
             &box,
