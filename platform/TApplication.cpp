@@ -12,6 +12,7 @@
 #include "platform/qt/QtTexts.h"
 #include "platform/qt/ScreenDialogs.h"
 #include "platform/qt/ScreenText.h"
+#include "platform/qt/WindowTitles.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -84,6 +85,7 @@ void TApplication::Initialize() {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvatin.Korvatin"));
     InstallClassicLook();
     InstallAccessibleInterfaces();
+    KeepWindowTitlesReadable();
     // Without Qt's catalogue its texts stay English; the program still runs.
     InstallPolishQtTexts(QtTranslationsFolder());
     UseProgramIcon();
