@@ -379,10 +379,3 @@ e2e_start_mutter() {
 e2e_hidden() {
     xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_HIDDEN
 }
-
-# The window that the window's WM_TRANSIENT_FOR names, as a decimal id.
-e2e_transient_for() {
-    local id
-    id=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -o '0x[0-9a-fA-F]*')
-    [[ -n "$id" ]] && echo $((id))
-}

@@ -52,18 +52,13 @@ expect_one_application() {
         e2e_fail "$1: the accessibility bus lists the applications '${apps//$'\n'/, }', not korvatin alone"
 }
 
-# The dialog titled TITLE: transient for the main window, and its frame
-# inside the screen.
+# The file dialog WID, titled TITLE: transient for the main window, inside
+# the screen, the only window besides the main one and kept off the task
+# bar, and the program still one application on the bus.
 check_file_dialog() {
-    local title=$1 dialog transient
-    e2e_wait_window "^$title\$"
-    dialog=$found_window
-    transient=$(xprop -id "$dialog" WM_TRANSIENT_FOR 2>/dev/null | grep -o '0x[0-9a-fA-F]*')
-    if [[ -z "$transient" ]] || ((transient != MAIN)); then
-        e2e_fail "the dialog '$title' is transient for '${transient:-nothing}', not the main window"
-    fi
-    e2e_expect_inside_screen "$dialog" "the dialog '$title'"
-    e2e_log "'$title' is transient for the main window, at $geometry inside the screen"
+    local title=$1 dialog=$2
+    e2e_expect_file_dialog "$title" "$dialog"
+    e2e_expect_one_entry "with the dialog '$title' open"
     expect_one_application "with the dialog '$title' open"
 }
 
@@ -90,19 +85,14 @@ expect_back_at() {
 
 heard() { wc -l <"$reader"; }
 
-# Types PATH into the file dialog titled TITLE, which has the focus, and
-# accepts it; sets mark to what the screen reader had heard by then.
+# Checks the dialog WID, titled TITLE, with the path typed into it, and
+# sets mark to what the screen reader had heard just before it is accepted.
 mark=
-answer_file_dialog() {
-    local title=$1 path=$2 dialog
-    e2e_wait_window "^$title\$"
-    dialog=$found_window
-    e2e_key "$dialog" ctrl+a
-    e2e_type "$dialog" "$path"
+check_and_mark() {
+    check_file_dialog "$1" "$2"
     mark=$(heard)
-    e2e_key "$dialog" Return
-    e2e_wait_gone "$dialog"
 }
+mark_heard() { mark=$(heard); }
 
 # Closes the message box that is on the screen with Enter; sets mark.
 answer_message_box() {
@@ -111,6 +101,7 @@ answer_message_box() {
     box=$found_window
     e2e_message_text Korvatin
     e2e_log "message box: $message_text"
+    e2e_expect_one_entry "with the message box open"
     mark=$(heard)
     e2e_key "$box" Return
     e2e_wait_gone "$box"
@@ -123,9 +114,7 @@ one_run() {
     e2e_start_app
     expect_one_application "at the start"
 
-    e2e_press "$MAIN" "$E2E_LOAD"
-    check_file_dialog "$E2E_OPEN_TITLE"
-    answer_file_dialog "$E2E_OPEN_TITLE" "$workdir/list.m3u"
+    e2e_load "$workdir/list.m3u" check_and_mark "$E2E_OPEN_TITLE"
     expect_back_at "Wczytaj..." "$mark" "the open dialog"
 
     e2e_open_options
@@ -133,15 +122,13 @@ one_run() {
     answer_message_box
     expect_back_at "Konwertuj" "$mark" "the message box at the end of the conversion"
 
-    e2e_press "$MAIN" "$E2E_SAVE"
-    check_file_dialog "$E2E_SAVE_TITLE"
-    answer_file_dialog "$E2E_SAVE_TITLE" "$workdir/list.txt"
+    e2e_save "$workdir/list.txt" check_and_mark "$E2E_SAVE_TITLE"
     expect_back_at "Zapisz  listę..." "$mark" "the save dialog"
     e2e_expect_file "$workdir/list.txt" "$workdir/expected.txt" "the saved list"
 
     # An error, in a message box that comes right after the open dialog.
     e2e_press "$MAIN" "$E2E_LOAD"
-    answer_file_dialog "$E2E_OPEN_TITLE" "$workdir/missing.m3u"
+    e2e_choose_file "$E2E_OPEN_TITLE" "$workdir/missing.m3u" mark_heard
     answer_message_box
     expect_back_at "Wczytaj..." "$mark" "the error message box"
 

@@ -648,34 +648,79 @@ e2e_press() {
     e2e_click_control "$1" "$E2E_MAIN_FORM" "$2"
 }
 
-# Types a full path into the file dialog titled TITLE and accepts it with Enter.
+# Types a full path into the file dialog titled TITLE and accepts it with
+# Enter. A COMMAND after the path runs, with the dialog's window id added,
+# once the path is typed, before it is accepted:
+# e2e_choose_file TITLE PATH [COMMAND...]
 e2e_choose_file() {
     local title=$1 path=$2 dialog
+    shift 2
     e2e_wait_window "^$title\$"
     dialog=$found_window
     # The file name field has the focus; whatever it holds is replaced.
     e2e_key "$dialog" ctrl+a
     e2e_type "$dialog" "$path"
+    (($# == 0)) || "$@" "$dialog"
     e2e_key "$dialog" Return
     e2e_wait_gone "$dialog"
 }
 
+# The texts of the dialog titled TITLE as a screen reader reads them, one
+# "role|name" a line: its labels and buttons, its file list left out, whose
+# rows are the folder's files, not Qt's texts. Sets dialog_texts.
+dialog_texts=
+e2e_dialog_texts() {
+    local title=$1 window
+    e2e_a11y_find_app
+    dialog_texts=
+    for window in $(e2e_a11y_children /org/a11y/atspi/accessible/root); do
+        [[ "$(e2e_a11y_name "$window")" == "$title" ]] && dialog_texts=$(e2e_describe "$window")
+    done
+    [[ -n "$dialog_texts" ]] || e2e_fail "no window named $title in the accessibility tree"
+}
+e2e_describe() {
+    local object=$1 role child
+    role=$(e2e_a11y_role "$object")
+    printf '%s|%s\n' "$role" "$(e2e_a11y_name "$object")"
+    [[ "$role" == @(table|tree table|list|tree|combo box) ]] && return 0
+    for child in $(e2e_a11y_children "$object"); do
+        e2e_describe "$child"
+    done
+}
+
+# Fails unless the dialog titled TITLE has each "role|name" line given.
+e2e_expect_dialog_texts() {
+    local title=$1 line
+    shift
+    e2e_dialog_texts "$title"
+    for line in "$@"; do
+        grep -qxF -- "$line" <<<"$dialog_texts" ||
+            e2e_fail "the dialog '$title' has no '$line'; it has: $(tr '\n' ';' <<<"$dialog_texts")"
+    done
+}
+
+# The Polish texts that both file dialogs show, besides the accepting button.
+readonly E2E_FILE_DIALOG_TEXTS=("label|Szukaj w:" "label|Nazwa pliku:" "label|Pliki rodzaju:"
+    "push button|Anuluj")
+
 # The file dialogs' titles, those of a Polish desktop's own dialogs.
 readonly E2E_OPEN_TITLE="Otwórz" E2E_SAVE_TITLE="Zapisz jako"
 
-# Wczytaj...: picks the playlist in the open dialog.
+# Wczytaj...: picks the playlist in the open dialog; a COMMAND runs as
+# e2e_choose_file runs it: e2e_load PATH [COMMAND...]
 e2e_load() {
     e2e_press "$MAIN" "$E2E_LOAD"
-    e2e_choose_file "$E2E_OPEN_TITLE" "$1"
+    e2e_choose_file "$E2E_OPEN_TITLE" "$@"
     # The rest of Load (the playlist read, Konwertuj enabled) runs after the
     # dialog has gone; a click before its end would find Konwertuj disabled.
     e2e_settle
 }
 
-# Zapisz  listę...: saves the list under the path typed into the save dialog.
+# Zapisz  listę...: saves the list under the path typed into the save
+# dialog; a COMMAND runs as e2e_choose_file runs it: e2e_save PATH [COMMAND...]
 e2e_save() {
     e2e_press "$MAIN" "$E2E_SAVE"
-    e2e_choose_file "$E2E_SAVE_TITLE" "$1"
+    e2e_choose_file "$E2E_SAVE_TITLE" "$@"
     # Saving happens once the dialog has closed, before the next event.
     e2e_settle
 }
@@ -708,15 +753,19 @@ e2e_enter_start_number() {
 }
 
 # OK in the options window; the conversion ends with a message box titled
-# Korvatin, which this checks and closes with Enter.
+# Korvatin, which this checks and closes with Enter. A COMMAND runs, with
+# the box's window id added, before it is closed:
+# e2e_convert_ok OPTIONS [COMMAND...]
 e2e_convert_ok() {
     local options=$1 box
+    shift
     e2e_click_control "$options" "$E2E_OPTIONS_FORM" Button1
     e2e_wait_window '^Korvatin$' "$MAIN"
     box=$found_window
     e2e_message_text Korvatin
     [[ "$message_text" == ">> Skończyłem swoją robotę <<" ]] ||
         e2e_fail "the conversion ended with the message '$message_text'"
+    (($# == 0)) || "$@" "$box"
     e2e_key "$box" Return
     e2e_wait_gone "$box"
     e2e_visible "$options" && e2e_fail "the options window is still shown after the conversion"
@@ -776,6 +825,58 @@ e2e_maximisable() {
 # Whether a task bar leaves the window out.
 e2e_skips_task_bar() {
     xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_SKIP_TASKBAR
+}
+
+# Sets task_bar to the windows that a task bar lists, as decimal ids
+# separated by spaces: those that the window manager manages
+# (_NET_CLIENT_LIST), hidden ones included, less those kept off it.
+task_bar=
+e2e_task_bar() {
+    local id listed=()
+    for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ','); do
+        e2e_skips_task_bar "$id" || listed+=($((id)))
+    done
+    task_bar=${listed[*]}
+}
+
+# Fails unless the main window is the one window on the task bar, once the
+# window manager has taken what was just shown: e2e_expect_one_entry WHAT
+e2e_expect_one_entry() {
+    local what=$1 limit id titles
+    limit=$(e2e_deadline "$E2E_SHORT_TIMEOUT")
+    while :; do
+        e2e_task_bar
+        [[ "$task_bar" == "$MAIN" ]] && break
+        if ! e2e_before "$limit"; then
+            titles=
+            for id in $task_bar; do
+                titles+=" '$(xdo getwindowname "$id" 2>/dev/null)'"
+            done
+            e2e_fail "$what: the task bar lists${titles:- nothing}, not the main window alone"
+        fi
+        sleep 0.05
+    done
+    e2e_log "$what: one task-bar entry, the main window's"
+}
+
+# The window that the window's WM_TRANSIENT_FOR names, as a decimal id.
+e2e_transient_for() {
+    local id
+    id=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -o '0x[0-9a-fA-F]*')
+    [[ -n "$id" ]] && echo $((id))
+}
+
+# Fails unless the file dialog WID, titled TITLE, is transient for the main
+# window, its frame inside the screen: e2e_expect_file_dialog TITLE WID
+e2e_expect_file_dialog() {
+    local title=$1 dialog=$2 transient
+    [[ "$(xdo getwindowname "$dialog")" == "$title" ]] ||
+        e2e_fail "window $dialog is not titled '$title'"
+    transient=$(e2e_transient_for "$dialog")
+    [[ "$transient" == "$MAIN" ]] ||
+        e2e_fail "the dialog '$title' is transient for '${transient:-nothing}', not the main window"
+    e2e_expect_inside_screen "$dialog" "the dialog '$title'"
+    e2e_log "'$title' is transient for the main window, at $geometry inside the screen"
 }
 
 # Waits until the window is on the task bar (listed) or off it (skipped).

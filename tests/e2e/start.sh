@@ -83,28 +83,7 @@ dialog=$found_window
 e2e_log "clicks on Konwertuj and Zapisz opened nothing"
 
 # ---- Qt's own texts are Polish ---------------------------------------------------
-# The open dialog's labels and buttons as a screen reader reads them ("role|name"),
-# the file list left out: its rows are the folder's files, not Qt's texts.
-dialog_texts() {
-    local object=$1 role child
-    role=$(e2e_a11y_role "$object")
-    printf '%s|%s\n' "$role" "$(e2e_a11y_name "$object")"
-    [[ "$role" == @(table|tree table|list|tree|combo box) ]] && return 0
-    for child in $(e2e_a11y_children "$object"); do
-        dialog_texts "$child"
-    done
-}
-e2e_a11y_find_app
-texts=
-for window in $(e2e_a11y_children /org/a11y/atspi/accessible/root); do
-    [[ "$(e2e_a11y_name "$window")" == "$E2E_OPEN_TITLE" ]] && texts=$(dialog_texts "$window")
-done
-[[ -n "$texts" ]] || e2e_fail "no window named $E2E_OPEN_TITLE in the accessibility tree"
-for line in "label|Szukaj w:" "label|Nazwa pliku:" "label|Pliki rodzaju:" \
-    "push button|Otwórz" "push button|Anuluj"; do
-    grep -qxF -- "$line" <<<"$texts" ||
-        e2e_fail "the open dialog has no '$line'; it has: $(tr '\n' ';' <<<"$texts")"
-done
+e2e_expect_dialog_texts "$E2E_OPEN_TITLE" "${E2E_FILE_DIALOG_TEXTS[@]}" "push button|Otwórz"
 e2e_log "the open dialog speaks Polish: $E2E_OPEN_TITLE, Szukaj w:, Nazwa pliku:, Anuluj"
 e2e_key "$dialog" Escape
 e2e_wait_gone "$dialog"
