@@ -28,6 +28,9 @@ minimise_alone() {
     xdo windowminimize "$window" || e2e_fail "xdotool could not minimise the $title window"
     e2e_wait_wm_state "$window" Iconic "the $title window, minimised"
     e2e_wait_task_bar "$window" listed "the minimised $title window"
+    e2e_task_bar
+    [[ "$task_bar" == "$MAIN $window" || "$task_bar" == "$window $MAIN" ]] ||
+        e2e_fail "with the $title window minimised alone the task bar lists $task_bar"
     [[ "$(e2e_wm_state "$MAIN")" == Normal ]] ||
         e2e_fail "the main window went with the $title window"
     e2e_log "the $title window, minimised alone, has a task-bar entry"
@@ -42,6 +45,7 @@ minimise_alone() {
     xdo windowactivate "$window" || e2e_fail "xdotool could not activate the $title window"
     e2e_wait_wm_state "$window" Normal "the $title window, brought back"
     e2e_wait_task_bar "$window" skipped "the $title window, brought back,"
+    e2e_expect_one_entry "with the $title window back"
     e2e_visible "$window" || e2e_fail "the $title window is not on the screen"
     e2e_log "the task bar brought the $title window back, and it left the task bar"
 }
