@@ -2,14 +2,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Korvatin on GNOME's compositor, mutter, headless, started as a GNOME
 # session has it: a Wayland desktop with XWayland beside it, where the
-# program runs on X11. The main and options windows are centred by the
-# frames that mutter draws, and About's frame has its corner at the
-# designed place, also when shown again; only the options window may be maximised. The About and
-# options windows are transient for the main window, as mutter keeps a
-# window with another: minimising the main window hides them with it, and
-# restoring it brings them back, with the main window active. Each, minimised on its own, stays minimised when its
-# command is pressed, the main window staying as it was, and comes back as
-# the desktop brings a window back (a request to make it active).
+# program runs on X11, here in the C locale. The main and options windows
+# are centred by the frames that mutter draws, and About's frame has its
+# corner at the designed place, also when shown again; only the options
+# window may be maximised. The main window is the program's one task-bar
+# entry, whatever else is shown. The About and options windows are
+# transient for the main window, as mutter keeps a window with another:
+# minimising the main window hides them with it, and restoring it brings
+# them back, with the main window active. mutter minimises no window kept
+# off the task bar, so neither can be minimised on its own and lost. The
+# road: Load, Convert and Save list give the list byte for byte, through
+# file dialogs titled and worded in Polish, transient for the main window,
+# inside the screen.
 #
 # Usage: mutter.sh /path/to/korvatin /path/to/grab_window
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -18,13 +22,20 @@ source "$(dirname "${BASH_SOURCE[0]}")/compositor.sh"
 e2e_setup e2e_mutter "$@"
 e2e_start_bus
 e2e_start_mutter
-printf 'C:\\Muzyka\\Jeden.mp3\r\n' >"$workdir/list.m3u"
+# A Polish name, in Windows-1250 bytes both in the playlist and in the list.
+printf '%s\r\n' '#EXTM3U' 'C:\Muzyka\Jeden.mp3' '#EXTINF:180,Zażółć gęślą jaźń' \
+    'D:\Mp3\Zażółć gęślą jaźń.mp3' | iconv -f UTF-8 -t CP1250 >"$workdir/list.m3u" ||
+    e2e_fail "iconv cannot write Windows-1250"
+printf '%s\r\n' '7. Jeden' '8. Zażółć gęślą jaźń' | iconv -f UTF-8 -t CP1250 \
+    >"$workdir/expected.txt" || e2e_fail "iconv cannot write Windows-1250"
 
 (
     cd "$workdir" || exit 1
-    # As a GNOME session starts it: no platform chosen, Wayland beside X11.
-    exec env -u QT_QPA_PLATFORM -u XDG_CURRENT_DESKTOP XDG_SESSION_TYPE=wayland \
-        WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$e2e_exe"
+    # As a GNOME session starts it: no platform chosen, Wayland beside X11;
+    # the locale's language is not Polish, nor its encoding UTF-8.
+    exec env -u QT_QPA_PLATFORM -u XDG_CURRENT_DESKTOP -u LC_ALL -u LC_MESSAGES -u LANGUAGE \
+        LANG=C XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET" \
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$e2e_exe"
 ) >"$workdir/korvatin.log" 2>&1 &
 app_pid=$!
 e2e_wait_window '^Korvatin$'
@@ -53,11 +64,27 @@ wait_shown() {
     done
 }
 
-e2e_expect_centred "$MAIN" "the main window, centred by its frame"
-e2e_skips_task_bar "$MAIN" && e2e_fail "the main window is kept off the task bar"
-e2e_maximisable "$MAIN" && e2e_fail "mutter lets the main window be maximised"
+# Whether mutter lets the window be minimised.
+minimisable() {
+    xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | grep -q _NET_WM_ACTION_MINIMIZE
+}
 
-e2e_load "$workdir/list.m3u"
+# The file dialog WID titled TITLE, whose accepting button is ACCEPT, with
+# the path typed into it: transient for the main window, inside the
+# screen, in Polish, and no task-bar entry of its own.
+check_file_dialog() {
+    local title=$1 accept=$2 dialog=$3
+    e2e_expect_file_dialog "$title" "$dialog"
+    e2e_expect_dialog_texts "$title" "${E2E_FILE_DIALOG_TEXTS[@]}" "push button|$accept"
+    e2e_expect_one_entry "with the dialog '$title' open"
+}
+
+e2e_expect_centred "$MAIN" "the main window, centred by its frame"
+e2e_expect_one_entry "at the start"
+e2e_maximisable "$MAIN" && e2e_fail "mutter lets the main window be maximised"
+minimisable "$MAIN" || e2e_fail "mutter does not let the main window be minimised"
+
+e2e_load "$workdir/list.m3u" check_file_dialog "$E2E_OPEN_TITLE" Otwórz
 e2e_open_options
 options=$found_window
 e2e_expect_centred "$options" "the options window, centred by its frame"
@@ -80,6 +107,7 @@ expect_owned "$about" About
 e2e_maximisable "$about" && e2e_fail "mutter lets the About window be maximised"
 xdo windowmove "$about" 740 0 || e2e_fail "xdotool could not move the About window"
 e2e_log "the About and options windows are transient for the main window"
+e2e_expect_one_entry "with the About and options windows shown"
 
 # ---- Minimised and restored with the main window ----------------------------------------
 xdo windowminimize "$MAIN" || e2e_fail "xdotool could not minimise the main window"
@@ -87,6 +115,7 @@ wait_shown "$MAIN" Iconic "the minimised main window"
 wait_shown "$about" Iconic "the About window, once the main window is minimised"
 wait_shown "$options" Iconic "the options window, once the main window is minimised"
 e2e_log "minimising the main window hid the About and options windows"
+e2e_expect_one_entry "with the main window minimised"
 
 # As the dash does: the main window's entry asks for it to be active.
 xdo windowactivate "$MAIN" || e2e_fail "xdotool could not restore the main window"
@@ -101,31 +130,34 @@ e2e_active_window
     e2e_fail "window $active_window took the focus from the restored main window"
 e2e_log "restoring the main window brought them back, the main window active"
 
-# ---- Minimised on its own --------------------------------------------------------------
-# Minimises WINDOW (titled TITLE) by itself, presses its COMMAND in the
-# main window, and brings it back.
-minimise_alone() {
-    local window=$1 title=$2 command=$3
-    xdo windowminimize "$window" || e2e_fail "xdotool could not minimise the $title window"
-    wait_shown "$window" Iconic "the $title window, minimised alone"
-    e2e_settle
-    if [[ "$(e2e_wm_state "$MAIN")" != Normal ]] || e2e_hidden "$MAIN"; then
-        e2e_fail "the main window went with the $title window"
-    fi
-    e2e_skips_task_bar "$window" && e2e_fail "the minimised $title window is off the task bar"
-
-    e2e_press "$MAIN" "$command"
-    e2e_settle
-    [[ "$(e2e_wm_state "$window")" == Iconic ]] ||
-        e2e_fail "its command brought the minimised $title window back"
-
-    xdo windowactivate "$window" || e2e_fail "xdotool could not activate the $title window"
-    wait_shown "$window" Normal "the $title window, brought back"
-    e2e_wait_active "$window" "the $title window, brought back"
-    e2e_log "the $title window, minimised alone, stayed so on its command and came back"
+# ---- Not minimised on its own ------------------------------------------------------------
+# WINDOW (titled TITLE), asked to minimise as a title bar or Super+H asks,
+# stays on the screen, and so does the main window. Moving it afterwards
+# shows when mutter has had the request: it handles them in order.
+not_minimised_alone() {
+    local window=$1 title=$2 limit x
+    minimisable "$window" && e2e_fail "mutter lets the $title window be minimised on its own"
+    xdo windowminimize "$window" || e2e_fail "xdotool could not ask to minimise the $title window"
+    xdo windowmove "$window" 700 0 || e2e_fail "xdotool could not move the $title window"
+    limit=$(e2e_deadline "$E2E_SHORT_TIMEOUT")
+    until e2e_geometry "$window" && read -r x _ <<<"$geometry" && ((x == 700)); do
+        e2e_before "$limit" || e2e_fail "mutter did not move the $title window: $geometry"
+        sleep 0.05
+    done
+    wait_shown "$window" Normal "the $title window, asked to minimise"
+    wait_shown "$MAIN" Normal "the main window, once the $title window was asked to minimise"
+    e2e_log "mutter keeps the $title window from being minimised on its own"
 }
-minimise_alone "$about" About "$E2E_ABOUT"
-minimise_alone "$options" options "$E2E_CONVERT"
+not_minimised_alone "$about" About
+not_minimised_alone "$options" options
+
+# ---- The road ------------------------------------------------------------------------------
+e2e_press "$MAIN" "$E2E_CONVERT"
+e2e_wait_active "$options" "the options window, once Konwertuj is pressed"
+e2e_enter_start_number "$options" 7
+e2e_convert_ok "$options" e2e_expect_one_entry "with the message box open"
+e2e_save "$workdir/lista.txt" check_file_dialog "$E2E_SAVE_TITLE" Zapisz
+e2e_expect_file "$workdir/lista.txt" "$workdir/expected.txt" "the list saved on mutter"
 
 e2e_press "$MAIN" "$E2E_CLOSE"
 e2e_expect_exit 0
