@@ -6,6 +6,8 @@
 # - both file dialogs are Qt's own, titled as a Polish desktop titles its
 #   own, transient for the main window and inside the screen, also when
 #   QT_QPA_PLATFORMTHEME names the GTK theme;
+# - with a dialog or a message box open, the task bar lists the main window
+#   alone;
 # - the program is one application on the accessibility bus;
 # - after each dialog and message box the main window is active again, with
 #   the control that opened it focused, as the bus says and the screen
