@@ -59,13 +59,13 @@ constexpr size_t kGatheredAtMost = 64 * 1024;
 
 } // namespace
 
-AnsiString TStrings::GetText() const {
+AnsiString TStrings::GetText() {
     return memo_->ReadText();
 }
 void TStrings::SetText(const AnsiString &value) {
     memo_->WriteText(value);
 }
-int TStrings::GetCount() const {
+int TStrings::GetCount() {
     return memo_->LineCount();
 }
 
@@ -73,7 +73,7 @@ void TStrings::LoadFromFile(const AnsiString &FileName) {
     memo_->Load(FileName);
 }
 
-void TStrings::SaveToFile(const AnsiString &FileName) const {
+void TStrings::SaveToFile(const AnsiString &FileName) {
     memo_->SaveText(FileName);
 }
 
