@@ -192,7 +192,7 @@ const std::vector<ConstRead> &ConstReads::Rows() {
     static const std::vector<ConstRead> rows = {
         {"EditUnset", [](ConstReads &) {}, edit, editText, ""},
         {"HiddenEdit", [](ConstReads &f) { f.hidden.SetText("ukryty"); }, edit, editText, "ukryty"},
-        // Made while shown, the line edit holds the text from then on.
+        // Made while it is to be shown, its line edit holds the text from then on.
         {"EditToBeShown",
          [](ConstReads &f) {
              f.hidden.SetVisible(true);
