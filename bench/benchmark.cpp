@@ -123,7 +123,7 @@ struct ProgramApplication {
 
 void Paint(TForm *form) {
     QApplication::processEvents();
-    form->Widget()->grab();
+    form->ReadyWidget()->grab();
 }
 
 int Road(const std::string &playlist, const std::string &list) {
@@ -370,7 +370,7 @@ double SlowestKey(const std::string &text, size_t caret) {
     TMemo &pane = panes.pane;
     pane.Lines->Text = AnsiString(text);
     form.Show();
-    auto *widget = static_cast<PaneWidget *>(pane.Widget());
+    auto *widget = static_cast<PaneWidget *>(pane.ReadyWidget());
     widget->setFocus();
     widget->Document().SetSelection(caret, caret);
     Paint(&form);
@@ -471,7 +471,7 @@ int Editing(long lines) {
     TForm &form = panes.form;
     TMemo &pane = panes.pane;
     form.Show();
-    auto *widget = static_cast<PaneWidget *>(pane.Widget());
+    auto *widget = static_cast<PaneWidget *>(pane.ReadyWidget());
     widget->setFocus();
     Paint(&form);
     const AnsiString text(ListOfLines(lines));

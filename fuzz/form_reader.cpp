@@ -70,7 +70,7 @@ class TFuzz : public TForm {
 // Drawing uses the values a layout gave; a window too big to draw cheaply
 // is left out, as the time would go to filling pixels.
 void Draw(TForm &form) {
-    QWidget *window = form.Widget();
+    QWidget *window = form.ReadyWidget();
     if (static_cast<long long>(window->width()) * window->height() <= 1000 * 1000)
         (void)window->grab();
 }

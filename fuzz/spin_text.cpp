@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size) {
     spin.Text = AnsiString("");
     QInputMethodEvent typed;
     typed.setCommitString(ToScreen(std::string_view(text)));
-    QCoreApplication::sendEvent(spin.Widget(), &typed);
+    QCoreApplication::sendEvent(spin.ReadyWidget(), &typed);
     std::string kept;
     for (char ch : text)
         if (ModelAccepts(ch, '.'))

@@ -36,12 +36,15 @@ using ReferenceProperty =
 // One whose reading may change its owner, so its getter is not const.
 template <class Owner, class T, T (Owner::*Get)(), void (Owner::*Set)(T)>
 using ChangingProperty = BasicProperty<Owner, T, T (Owner::*)(), Get, void (Owner::*)(T), Set>;
+template <class Owner, class T, T (Owner::*Get)(), void (Owner::*Set)(const T &)>
+using ChangingReferenceProperty =
+    BasicProperty<Owner, T, T (Owner::*)(), Get, void (Owner::*)(const T &), Set>;
 
-template <class Owner, class T, T (Owner::*Get)() const> class ReadOnlyProperty {
+template <class Owner, class T, class Getter, Getter Get> class BasicReadOnlyProperty {
   public:
-    explicit ReadOnlyProperty(Owner *owner) : owner_(owner) {}
-    ReadOnlyProperty(const ReadOnlyProperty &) = delete;
-    ReadOnlyProperty &operator=(const ReadOnlyProperty &) = delete;
+    explicit BasicReadOnlyProperty(Owner *owner) : owner_(owner) {}
+    BasicReadOnlyProperty(const BasicReadOnlyProperty &) = delete;
+    BasicReadOnlyProperty &operator=(const BasicReadOnlyProperty &) = delete;
 
     operator T() const { return (owner_->*Get)(); }
     T operator()() const { return (owner_->*Get)(); }
@@ -49,3 +52,8 @@ template <class Owner, class T, T (Owner::*Get)() const> class ReadOnlyProperty 
   private:
     Owner *owner_;
 };
+
+template <class Owner, class T, T (Owner::*Get)() const>
+using ReadOnlyProperty = BasicReadOnlyProperty<Owner, T, T (Owner::*)() const, Get>;
+template <class Owner, class T, T (Owner::*Get)()>
+using ChangingReadOnlyProperty = BasicReadOnlyProperty<Owner, T, T (Owner::*)(), Get>;

@@ -49,13 +49,17 @@ class TControl : public TComponent {
     TWinControl *GetParent() const { return parent_; }
     void SetParent(TWinControl *parent);
 
-    // The widget that draws the control; for the layer and its tests. What
-    // a control put off until it is seen is done when its widget is asked for.
-    QWidget *Widget() const {
+    // The widget that draws the control, for the layer and its tests, made
+    // ready first: what the control put off until it is seen is done now,
+    // and that may load the fonts.
+    QWidget *ReadyWidget() {
         if (pending_)
-            const_cast<TControl *>(this)->MakeWidgetReady();
+            MakeWidgetReady();
         return widget_;
     }
+    // The widget once it is ready, or nullptr while it is put off: reading
+    // it makes nothing.
+    QWidget *WidgetSoFar() const { return pending_ ? nullptr : widget_; }
     bool WidgetPending() const { return pending_; }
     // Its window is about to be shown: unless hidden, it gets ready to be seen.
     void WindowShowing() {
@@ -84,10 +88,11 @@ class TControl : public TComponent {
     // Text that a widget lays out loads the fonts, which no window needs
     // before it is shown. A control whose widget would do that when made
     // in full puts the rest off, and CompleteWidget does it once the
-    // control is about to be seen or its widget is asked for.
+    // control is about to be seen or its widget is made ready.
     void PutOffWidget() { pending_ = true; }
-    // The widget as it stands, without doing what was put off.
-    QWidget *WidgetSoFar() const { return widget_; }
+    // The widget as it stands, without doing what was put off: the
+    // stand-in, or a widget still waiting for it.
+    QWidget *WidgetAsItStands() const { return widget_; }
     virtual void CompleteWidget() {}
     // The real widget takes the stand-in's place, with everything set on
     // the stand-in so far.

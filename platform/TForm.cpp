@@ -27,7 +27,7 @@ constexpr int kFrameHeight = TForm::FrameTop + TForm::FrameSide;
 constexpr TColor kDefaultColor = 13160660;
 
 FormWidget *WindowOf(const TForm *form) {
-    return static_cast<FormWidget *>(form->Widget());
+    return static_cast<FormWidget *>(form->WidgetSoFar());
 }
 
 // The frame that the window draws itself, if it does, inside its widget.
@@ -128,7 +128,7 @@ void TForm::InitInheritedComponent(const PublishedClass &published) {
 }
 
 void TForm::Show() {
-    QWidget *window = Widget();
+    QWidget *window = ReadyWidget();
     ControlsShowing();
     CreateOwnedHandle();
     if (!everShown_)
@@ -150,7 +150,7 @@ void TForm::Show() {
     window->show();
     // Qt takes the hint off each time it shows a window that is no dialog.
     if (owningWindow_ && OwnedWindowsAreTransient())
-        MakeTransientFor(window, owningWindow_->Widget());
+        MakeTransientFor(window, owningWindow_->ReadyWidget());
     window->raise();
     if (!window->isMinimized())
         window->activateWindow();
@@ -165,7 +165,7 @@ void TForm::PlaceOnFirstShowing() {
     const int designedTop = GetTop();
     int outerWidth = GetWidth();
     int outerHeight = GetHeight();
-    if (const std::optional<QMargins> frame = WindowManagerFrame(Widget())) {
+    if (const std::optional<QMargins> frame = WindowManagerFrame(ReadyWidget())) {
         frameLeft_ = frame->left();
         frameTop_ = frame->top();
         outerWidth = GetClientWidth() + frame->left() + frame->right();
@@ -193,7 +193,7 @@ void TForm::SetVisible(bool value) {
 // area where the frame was (mutter does): shown again, the window goes back
 // to where its frame was when it was hidden.
 void TForm::NoteHiddenPlace() {
-    if (!Widget()->isVisible())
+    if (!ReadyWidget()->isVisible())
         return;
     leftWhenHidden_ = GetLeft();
     topWhenHidden_ = GetTop();
@@ -206,7 +206,7 @@ void TForm::ControlsShowing() {
 
 void TForm::Hide() {
     NoteHiddenPlace();
-    Widget()->hide();
+    ReadyWidget()->hide();
 }
 
 void TForm::Close() {
@@ -217,10 +217,10 @@ void TForm::Close() {
 }
 
 int TForm::GetLeft() const {
-    return Widget()->geometry().x() + ClientAreaLeft() - frameLeft_;
+    return WidgetSoFar()->geometry().x() + ClientAreaLeft() - frameLeft_;
 }
 int TForm::GetTop() const {
-    return Widget()->geometry().y() + ClientAreaTop() - frameTop_;
+    return WidgetSoFar()->geometry().y() + ClientAreaTop() - frameTop_;
 }
 int TForm::GetWidth() const {
     return GetClientWidth() + kFrameWidth;
@@ -230,11 +230,11 @@ int TForm::GetHeight() const {
 }
 int TForm::GetClientWidth() const {
     const QMargins drawn = DrawnMargins(this);
-    return Widget()->width() - drawn.left() - drawn.right();
+    return WidgetSoFar()->width() - drawn.left() - drawn.right();
 }
 int TForm::GetClientHeight() const {
     const QMargins drawn = DrawnMargins(this);
-    return Widget()->height() - drawn.top() - drawn.bottom();
+    return WidgetSoFar()->height() - drawn.top() - drawn.bottom();
 }
 int TForm::ClientAreaLeft() const {
     return DrawnMargins(this).left();
@@ -245,7 +245,7 @@ int TForm::ClientAreaTop() const {
 
 void TForm::SetBounds(int left, int top, int width, int height) {
     const QMargins drawn = DrawnMargins(this);
-    Widget()->setGeometry(
+    ReadyWidget()->setGeometry(
         WidgetRect(static_cast<long long>(left) + frameLeft_ - drawn.left(),
                    static_cast<long long>(top) + frameTop_ - drawn.top(),
                    static_cast<long long>(width) - kFrameWidth + drawn.left() + drawn.right(),
@@ -253,19 +253,19 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 }
 
 AnsiString TForm::GetCaption() const {
-    return FromScreen(Widget()->windowTitle());
+    return FromScreen(WidgetSoFar()->windowTitle());
 }
 
 void TForm::SetCaption(AnsiString value) {
-    Widget()->setWindowTitle(ToScreen(value));
+    ReadyWidget()->setWindowTitle(ToScreen(value));
 }
 
 void TForm::SetColor(TColor value) {
     color_ = value;
-    QPalette palette = Widget()->palette();
+    QPalette palette = ReadyWidget()->palette();
     palette.setColor(QPalette::Window, ScreenColor(value));
-    Widget()->setPalette(palette);
-    Widget()->setAutoFillBackground(true);
+    ReadyWidget()->setPalette(palette);
+    ReadyWidget()->setAutoFillBackground(true);
 }
 
 void TForm::SetBorderIcons(TBorderIcons value) {
@@ -292,12 +292,12 @@ void TForm::BelongTo(TForm *mainForm) {
 // An ordinary window gets its native window when it is first shown, at the
 // place the layout gave it, tied to the window it belongs to.
 void TForm::CreateOwnedHandle() {
-    if (!owningWindow_ || Widget()->testAttribute(Qt::WA_WState_Created))
+    if (!owningWindow_ || ReadyWidget()->testAttribute(Qt::WA_WState_Created))
         return;
-    const QRect geometry = Widget()->geometry();
+    const QRect geometry = ReadyWidget()->geometry();
     CreateHandle();
-    Widget()->setGeometry(geometry);
-    TieToOwner(Widget(), owningWindow_->Widget());
+    ReadyWidget()->setGeometry(geometry);
+    TieToOwner(ReadyWidget(), owningWindow_->ReadyWidget());
 }
 
 // Dialogs shown while no window of the program is active belong to it.
@@ -320,14 +320,14 @@ void TForm::LetGoOfOwnedWindows() {
 // window that is shown goes with it, and comes back when it is restored,
 // with the main window the active one, as it was when it was minimised.
 void TForm::WindowStateChanged() {
-    const bool minimised = Widget()->isMinimized();
+    const bool minimised = ReadyWidget()->isMinimized();
     if (owningWindow_)
         ListWhileMinimisedAlone(minimised);
     // Asked after the others are shown again, which a window manager may
     // give the focus to as it maps them.
     if (TakeOwnedWindowsAlong(minimised)) {
-        Widget()->raise();
-        Widget()->activateWindow();
+        ReadyWidget()->raise();
+        ReadyWidget()->activateWindow();
     }
 }
 
@@ -335,7 +335,7 @@ void TForm::WindowStateChanged() {
 // that the desktop can always bring it back.
 void TForm::ListWhileMinimisedAlone(bool minimised) {
     if (!minimisedWithOwner_)
-        SetOnTaskBar(Widget(), minimised);
+        SetOnTaskBar(ReadyWidget(), minimised);
     if (!minimised)
         minimisedWithOwner_ = false;
 }
@@ -343,7 +343,7 @@ void TForm::ListWhileMinimisedAlone(bool minimised) {
 bool TForm::TakeOwnedWindowsAlong(bool minimised) {
     bool restored = false;
     for (TForm *owned : ownedWindows_) {
-        QWidget *window = owned->Widget();
+        QWidget *window = owned->ReadyWidget();
         if (minimised && window->isVisible() && !window->isMinimized()) {
             owned->minimisedWithOwner_ = true;
             // A transient window is hidden with its main one by the window
@@ -360,12 +360,12 @@ bool TForm::TakeOwnedWindowsAlong(bool minimised) {
 }
 
 void TForm::CreateHandle() {
-    Widget()->winId();
+    ReadyWidget()->winId();
     WindowOf(this)->NoteMinimising();
 }
 
 void TForm::Activated() {
-    if (!Widget()->focusWidget())
+    if (!ReadyWidget()->focusWidget())
         FocusFirstControl();
     host_->Deliver(OnActivate, this);
 }
@@ -386,7 +386,7 @@ void TForm::ApplyFrame() {
         flags = Qt::Window | Qt::FramelessWindowHint;
     if (drawn != WindowOf(this)->DrawsFrame)
         DrawFrame(drawn);
-    Widget()->setWindowFlags(flags);
+    ReadyWidget()->setWindowFlags(flags);
 }
 
 // The client area and the controls in it stay where they were.
@@ -412,7 +412,7 @@ void TForm::ApplyConstraints() {
     const int drawnWidth = drawn.left() + drawn.right();
     const int drawnHeight = drawn.top() + drawn.bottom();
     auto client = [](int outer, int frame, int none) { return outer > 0 ? outer - frame : none; };
-    QWidget *window = Widget();
+    QWidget *window = ReadyWidget();
     window->setMinimumSize(client(constraints_.MinWidth, kFrameWidth - drawnWidth, 0),
                            client(constraints_.MinHeight, kFrameHeight - drawnHeight, 0));
     window->setMaximumSize(
@@ -422,10 +422,9 @@ void TForm::ApplyConstraints() {
 
 void TForm::FocusFirstControl() {
     for (TControl *control : TabSequence()) {
-        if (control->WidgetPending())
-            continue;
-        QWidget *widget = control->Widget();
-        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
+        QWidget *widget = control->WidgetSoFar();
+        if (widget && widget->isVisible() && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus)) {
             widget->setFocus(Qt::TabFocusReason);
             return;
         }
@@ -436,10 +435,8 @@ void TForm::LinkTabOrder() {
     QWidget *previous = nullptr;
     for (TControl *control : TabSequence()) {
         // A stand-in takes no focus; its widget is linked when it comes.
-        if (control->WidgetPending())
-            continue;
-        QWidget *widget = control->Widget();
-        if (widget->focusPolicy() == Qt::NoFocus)
+        QWidget *widget = control->WidgetSoFar();
+        if (!widget || widget->focusPolicy() == Qt::NoFocus)
             continue;
         if (previous)
             QWidget::setTabOrder(previous, widget);

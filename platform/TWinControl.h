@@ -18,7 +18,7 @@ class TWinControl : public TControl {
     std::vector<TControl *> TabSequence() const;
 
     // Where child widgets go.
-    virtual QWidget *ClientWidget() const { return WidgetSoFar(); }
+    virtual QWidget *ClientWidget() const { return WidgetAsItStands(); }
     // Where the client area, which the controls' places count from, starts
     // in that widget.
     virtual int ClientAreaLeft() const { return 0; }

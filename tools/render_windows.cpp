@@ -33,12 +33,12 @@ QImage Framed(TForm *form) {
     gradient.setColorAt(0, QColor(10, 36, 106));
     gradient.setColorAt(1, QColor(166, 202, 240));
     painter.fillRect(caption, gradient);
-    QFont font = form->Widget()->font();
+    QFont font = form->ReadyWidget()->font();
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(caption.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     form->Widget()->windowTitle());
+                     form->ReadyWidget()->windowTitle());
     const char *const boxes[] = {"x", "_"}; // close box, then minimise
     for (int i = 0; i < 2; ++i) {
         const QRect box(caption.right() - 17 - i * 18, caption.top() + 2, 16, 14);
@@ -48,7 +48,7 @@ QImage Framed(TForm *form) {
         painter.setPen(Qt::black);
         painter.drawText(box, Qt::AlignCenter, QString::fromLatin1(boxes[i]));
     }
-    painter.drawImage(TForm::FrameSide, TForm::FrameTop, form->Widget()->grab().toImage());
+    painter.drawImage(TForm::FrameSide, TForm::FrameTop, form->ReadyWidget()->grab().toImage());
     return image;
 }
 

@@ -8,7 +8,7 @@
 #include "platform/qt/ScreenText.h"
 
 TButton::TButton(TComponent *Owner) : TControl(Owner, new ButtonWidget) {
-    auto *button = static_cast<ButtonWidget *>(Widget());
+    auto *button = static_cast<ButtonWidget *>(ReadyWidget());
     button->setAutoDefault(false);
     SetTabStop(true);
     QObject::connect(button, &QPushButton::clicked,
@@ -25,13 +25,13 @@ const PropertyTable &TButton::Properties() {
 }
 
 AnsiString TButton::GetCaption() const {
-    return FromScreen(static_cast<QPushButton *>(Widget())->text());
+    return FromScreen(static_cast<QPushButton *>(WidgetSoFar())->text());
 }
 
 void TButton::SetCaption(AnsiString value) {
-    static_cast<QPushButton *>(Widget())->setText(ToScreen(value));
+    static_cast<QPushButton *>(ReadyWidget())->setText(ToScreen(value));
 }
 
 void TButton::Click() {
-    static_cast<QPushButton *>(Widget())->click();
+    static_cast<QPushButton *>(ReadyWidget())->click();
 }

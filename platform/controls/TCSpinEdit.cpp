@@ -40,42 +40,49 @@ const PropertyTable &TCSpinEdit::Properties() {
     return table;
 }
 
+// Until the field is made, it answers with what it will start with.
 int TCSpinEdit::GetMinValue() const {
-    return Field(Widget())->Minimum();
+    if (WidgetPending())
+        return held_.minimum.value_or(SpinWidget::FirstMinimum);
+    return Field(WidgetSoFar())->Minimum();
 }
 void TCSpinEdit::SetMinValue(int value) {
     if (WidgetPending()) {
         held_.minimum = value;
         return;
     }
-    Field(Widget())->SetMinimum(value);
+    Field(ReadyWidget())->SetMinimum(value);
 }
 int TCSpinEdit::GetMaxValue() const {
-    return Field(Widget())->Maximum();
+    if (WidgetPending())
+        return held_.maximum.value_or(SpinWidget::FirstMaximum);
+    return Field(WidgetSoFar())->Maximum();
 }
 void TCSpinEdit::SetMaxValue(int value) {
     if (WidgetPending()) {
         held_.maximum = value;
         return;
     }
-    Field(Widget())->SetMaximum(value);
+    Field(ReadyWidget())->SetMaximum(value);
 }
 
 int TCSpinEdit::ReadValueFixingText() {
-    return Field(Widget())->ReadValue();
+    return Field(ReadyWidget())->ReadValue();
 }
 void TCSpinEdit::SetValue(int value) {
     if (WidgetPending()) {
         held_.value = value;
         return;
     }
-    Field(Widget())->WriteValue(value);
+    Field(ReadyWidget())->WriteValue(value);
 }
 
 AnsiString TCSpinEdit::GetText() const {
-    return FromScreen(Field(Widget())->text());
+    if (WidgetPending())
+        return FromScreen(SpinWidget::ValueText(held_.value.value_or(SpinWidget::FirstMinimum)));
+    return FromScreen(Field(WidgetSoFar())->text());
 }
 
 void TCSpinEdit::SetText(AnsiString value) {
-    Field(Widget())->setText(ToScreen(std::string_view(value.c_str())));
+    Field(ReadyWidget())->setText(ToScreen(std::string_view(value.c_str())));
 }

@@ -37,7 +37,7 @@ void TEdit::CompleteWidget() {
 AnsiString TEdit::GetText() const {
     if (holding_)
         return held_;
-    return FromScreen(Field(Widget())->text());
+    return FromScreen(Field(WidgetSoFar())->text());
 }
 
 void TEdit::SetText(AnsiString value) {
@@ -48,12 +48,12 @@ void TEdit::SetText(AnsiString value) {
         holding_ = true;
         return;
     }
-    Field(Widget())->setText(ToScreen(kept));
+    Field(ReadyWidget())->setText(ToScreen(kept));
 }
 
 void TEdit::SetVisible(bool value) {
     if (value && holding_ && !WidgetPending()) {
-        Field(Widget())->setText(ToScreen(held_));
+        Field(ReadyWidget())->setText(ToScreen(held_));
         holding_ = false;
     }
     TControl::SetVisible(value);

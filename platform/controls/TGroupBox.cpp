@@ -14,7 +14,7 @@ TGroupBox::TGroupBox(TComponent *Owner) : TWinControl(Owner, new QGroupBox) {
 }
 
 void TGroupBox::CompleteWidget() {
-    static_cast<QGroupBox *>(Widget())->setTitle(ToScreen(heldCaption_));
+    static_cast<QGroupBox *>(WidgetAsItStands())->setTitle(ToScreen(heldCaption_));
     heldCaption_ = AnsiString();
 }
 
@@ -25,7 +25,10 @@ const PropertyTable &TGroupBox::Properties() {
 }
 
 AnsiString TGroupBox::GetCaption() const {
-    return FromScreen(static_cast<QGroupBox *>(Widget())->title());
+    // A held caption reads as the title will give it back.
+    if (WidgetPending())
+        return FromScreen(ToScreen(heldCaption_));
+    return FromScreen(static_cast<QGroupBox *>(WidgetSoFar())->title());
 }
 
 void TGroupBox::SetCaption(AnsiString value) {
@@ -33,5 +36,5 @@ void TGroupBox::SetCaption(AnsiString value) {
         heldCaption_ = std::move(value);
         return;
     }
-    static_cast<QGroupBox *>(Widget())->setTitle(ToScreen(value));
+    static_cast<QGroupBox *>(ReadyWidget())->setTitle(ToScreen(value));
 }

@@ -178,12 +178,12 @@ void TImage::LoadPictureData(const std::string &bytes) {
 
 void TImage::LoadPictureData(std::shared_ptr<const std::string> bytes) {
     const QSize size = PictureSize(*bytes);
-    static_cast<PictureWidget *>(Widget())->SetPicture(std::move(bytes), size);
+    static_cast<PictureWidget *>(ReadyWidget())->SetPicture(std::move(bytes), size);
     SetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
 }
 
 void TImage::LoadDoubleDensityPictureData(std::shared_ptr<const std::string> bytes) {
-    auto *widget = static_cast<PictureWidget *>(Widget());
+    auto *widget = static_cast<PictureWidget *>(ReadyWidget());
     const QSize doubled = PictureSize(*bytes);
     const QSize size = widget->PictureSize();
     if (size.isEmpty())
@@ -202,7 +202,7 @@ void TImage::SetAutoSize(bool value) {
 }
 
 void TImage::SetBounds(int left, int top, int width, int height) {
-    const QSize picture = static_cast<PictureWidget *>(Widget())->PictureSize();
+    const QSize picture = static_cast<PictureWidget *>(ReadyWidget())->PictureSize();
     if (autoSize_ && !picture.isEmpty()) {
         width = picture.width();
         height = picture.height();

@@ -10,7 +10,7 @@
 // Fitting the label to its text measures it with the font, which waits
 // until the label is seen or its widget is asked for.
 TLabel::TLabel(TComponent *Owner) : TControl(Owner, new QLabel) {
-    static_cast<QLabel *>(WidgetSoFar())->setTextFormat(Qt::PlainText);
+    static_cast<QLabel *>(WidgetAsItStands())->setTextFormat(Qt::PlainText);
     PutOffWidget();
 }
 
@@ -25,11 +25,11 @@ const PropertyTable &TLabel::Properties() {
 }
 
 AnsiString TLabel::GetCaption() const {
-    return FromScreen(static_cast<QLabel *>(WidgetSoFar())->text());
+    return FromScreen(static_cast<QLabel *>(WidgetAsItStands())->text());
 }
 
 void TLabel::SetCaption(AnsiString value) {
-    static_cast<QLabel *>(WidgetSoFar())->setText(ToScreen(value));
+    static_cast<QLabel *>(WidgetAsItStands())->setText(ToScreen(value));
     AdjustSize();
 }
 
@@ -46,7 +46,7 @@ void TLabel::ParentFontChanged() {
 void TLabel::AdjustSize() {
     if (WidgetPending())
         return;
-    QWidget *label = Widget();
+    QWidget *label = ReadyWidget();
     const QSize text = label->sizeHint();
     if (label->size() != text)
         label->setGeometry(label->x(), label->y(), text.width(), text.height());

@@ -59,13 +59,13 @@ constexpr size_t kGatheredAtMost = 64 * 1024;
 
 } // namespace
 
-AnsiString TStrings::GetText() const {
+AnsiString TStrings::GetText() {
     return memo_->ReadText();
 }
 void TStrings::SetText(const AnsiString &value) {
     memo_->WriteText(value);
 }
-int TStrings::GetCount() const {
+int TStrings::GetCount() {
     return memo_->LineCount();
 }
 
@@ -73,7 +73,7 @@ void TStrings::LoadFromFile(const AnsiString &FileName) {
     memo_->Load(FileName);
 }
 
-void TStrings::SaveToFile(const AnsiString &FileName) const {
+void TStrings::SaveToFile(const AnsiString &FileName) {
     memo_->SaveText(FileName);
 }
 
@@ -98,7 +98,7 @@ TMemo::TMemo(TComponent *Owner) : TControl(Owner, new PaneWidget) {
         {static_cast<size_t>(DefaultCapacity()), static_cast<size_t>(DefaultLineBreaks())});
     // What the pane's own work fails with, a paste short of memory say, is
     // the standard report, as a handler's failure is.
-    Pane(Widget())->SetFailureReport([this](std::exception_ptr failure) {
+    Pane(ReadyWidget())->SetFailureReport([this](std::exception_ptr failure) {
         HostOf(this).Deliver([failure](TObject *) { std::rethrow_exception(failure); }, this);
     });
     SetScrollBars(TScrollStyle::ssNone);
@@ -107,7 +107,7 @@ TMemo::TMemo(TComponent *Owner) : TControl(Owner, new PaneWidget) {
 
 PaneDocument &TMemo::DocumentWithGathered() {
     PutInGathered();
-    return Pane(Widget())->Document();
+    return Pane(ReadyWidget())->Document();
 }
 
 const PaneDocument &TMemo::DocumentSoFar() const {
@@ -154,7 +154,7 @@ void TMemo::SetScrollBars(TScrollStyle value) {
     scrollBars_ = value;
     const bool horizontal = value == TScrollStyle::ssHorizontal || value == TScrollStyle::ssBoth;
     const bool vertical = value == TScrollStyle::ssVertical || value == TScrollStyle::ssBoth;
-    PaneWidget *pane = Pane(Widget());
+    PaneWidget *pane = Pane(ReadyWidget());
     pane->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     pane->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
@@ -273,7 +273,7 @@ void TMemo::Load(const AnsiString &fileName) {
     RegularFileReader file(fileName);
     if (!file.IsOpen())
         throw EFOpenError::ForFile(fileName);
-    const PaneInputSize measured = MeasureFile(file, Pane(Widget())->Document(), fileName);
+    const PaneInputSize measured = MeasureFile(file, Pane(ReadyWidget())->Document(), fileName);
     CheckRoom(measured.Bytes(), measured.LineBreaks());
     if (!file.Rewind())
         throw EFOpenError::ForFile(fileName);
@@ -318,7 +318,7 @@ bool TMemo::GatherQuickly(std::string_view kept, size_t breaks) {
     if (updating_ == 0 || gathered_.size == 0 || gathered_.size + kept.size() > kGatheredAtMost ||
         gathered_.lineBreaks + breaks > gathered_.breaksReady)
         return false;
-    const PaneDocument &text = Pane(Widget())->Document();
+    const PaneDocument &text = Pane(ReadyWidget())->Document();
     if (!text.Fits(text.Size() + gathered_.size + kept.size(),
                    text.LineBreaks() + gathered_.lineBreaks + breaks))
         return false;
@@ -328,7 +328,7 @@ bool TMemo::GatherQuickly(std::string_view kept, size_t breaks) {
 
 // Adds a piece as the pane takes it, once it is known to fit.
 void TMemo::Take(std::string_view kept, size_t breaks) {
-    PaneDocument &text = Pane(Widget())->Document();
+    PaneDocument &text = Pane(ReadyWidget())->Document();
     CheckRoom(text.Size() + gathered_.size + kept.size(),
               text.LineBreaks() + gathered_.lineBreaks + breaks);
     if (gathered_.size + kept.size() > kGatheredAtMost)
@@ -359,20 +359,20 @@ void TMemo::Gather(std::string_view kept, size_t breaks) {
 
 void TMemo::BeginUpdate() {
     if (updating_++ == 0)
-        Widget()->setUpdatesEnabled(false);
+        ReadyWidget()->setUpdatesEnabled(false);
 }
 
 void TMemo::EndUpdate() {
     if (updating_ == 0 || --updating_ > 0)
         return;
     PutInGathered();
-    Widget()->setUpdatesEnabled(true);
+    ReadyWidget()->setUpdatesEnabled(true);
 }
 
 void TMemo::PutInGathered() {
     if (gathered_.size == 0)
         return;
-    Pane(Widget())->Document().Append({gathered_.bytes.get(), gathered_.size});
+    Pane(ReadyWidget())->Document().Append({gathered_.bytes.get(), gathered_.size});
     gathered_.size = 0;
     gathered_.lineBreaks = 0;
 }

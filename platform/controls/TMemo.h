@@ -20,16 +20,18 @@ class TStrings : public TObject {
   public:
     explicit TStrings(TMemo *memo) : memo_(memo) {}
 
-    AnsiString GetText() const;
+    // Reading the text, counting its lines or saving it puts the pieces
+    // gathered while updating into the pane, so none of them is const.
+    AnsiString GetText();
     void SetText(const AnsiString &value);
     // Lines ended by a line break, and a last line that is not empty.
-    int GetCount() const;
+    int GetCount();
 
     // The file as the text: "Cannot open file" when it cannot be read. The
     // file is read only as far as the pane can show it.
     void LoadFromFile(const AnsiString &FileName);
     // The text, byte for byte, as the file's new content.
-    void SaveToFile(const AnsiString &FileName) const;
+    void SaveToFile(const AnsiString &FileName);
 
     // The same as Text = Text + piece, at the cost of the piece alone.
     void AppendText(const AnsiString &piece);
@@ -44,8 +46,9 @@ class TStrings : public TObject {
     void BeginUpdate();
     void EndUpdate();
 
-    ReferenceProperty<TStrings, AnsiString, &TStrings::GetText, &TStrings::SetText> Text{this};
-    ReadOnlyProperty<TStrings, int, &TStrings::GetCount> Count{this};
+    ChangingReferenceProperty<TStrings, AnsiString, &TStrings::GetText, &TStrings::SetText> Text{
+        this};
+    ChangingReadOnlyProperty<TStrings, int, &TStrings::GetCount> Count{this};
 
   private:
     TMemo *memo_;

@@ -14,7 +14,7 @@ QProgressBar *Bar(QWidget *widget) {
 } // namespace
 
 TProgressBar::TProgressBar(TComponent *Owner) : TControl(Owner, new ProgressWidget) {
-    QProgressBar *bar = Bar(Widget());
+    QProgressBar *bar = Bar(ReadyWidget());
     bar->setTextVisible(false);
     bar->setFocusPolicy(Qt::NoFocus);
     bar->setRange(0, 100);
@@ -32,23 +32,23 @@ const PropertyTable &TProgressBar::Properties() {
 }
 
 int TProgressBar::GetMin() const {
-    return Bar(Widget())->minimum();
+    return Bar(WidgetSoFar())->minimum();
 }
 int TProgressBar::GetMax() const {
-    return Bar(Widget())->maximum();
+    return Bar(WidgetSoFar())->maximum();
 }
 int TProgressBar::GetPosition() const {
-    return Bar(Widget())->value();
+    return Bar(WidgetSoFar())->value();
 }
 
 void TProgressBar::SetMin(int value) {
-    Bar(Widget())->setMinimum(value);
+    Bar(ReadyWidget())->setMinimum(value);
 }
 void TProgressBar::SetMax(int value) {
-    Bar(Widget())->setMaximum(value);
+    Bar(ReadyWidget())->setMaximum(value);
 }
 
 void TProgressBar::SetPosition(int value) {
-    QProgressBar *bar = Bar(Widget());
+    QProgressBar *bar = Bar(ReadyWidget());
     bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
 }

@@ -29,7 +29,7 @@ TRadioButton::TRadioButton(TComponent *Owner) : TControl(Owner, new QRadioButton
     SetTabStop(true);
     // All of it inside the delivery, which reports what fails: nothing may
     // unwind into the signal that calls it.
-    QObject::connect(Radio(Widget()), &QRadioButton::toggled, [this](bool checked) {
+    QObject::connect(Radio(ReadyWidget()), &QRadioButton::toggled, [this](bool checked) {
         HostOf(this).Deliver(
             [this, checked](TObject *) {
                 UpdateTabStops();
@@ -51,21 +51,21 @@ const PropertyTable &TRadioButton::Properties() {
 }
 
 AnsiString TRadioButton::GetCaption() const {
-    return FromScreen(Radio(Widget())->text());
+    return FromScreen(Radio(WidgetSoFar())->text());
 }
 
 void TRadioButton::SetCaption(AnsiString value) {
-    Radio(Widget())->setText(ToScreen(value));
+    Radio(ReadyWidget())->setText(ToScreen(value));
 }
 
 bool TRadioButton::GetChecked() const {
-    return Radio(Widget())->isChecked();
+    return Radio(WidgetSoFar())->isChecked();
 }
 
 void TRadioButton::SetChecked(bool value) {
     // Only the user's choice runs the handler.
-    const QSignalBlocker quiet(Widget());
-    Radio(Widget())->setChecked(value);
+    const QSignalBlocker quiet(ReadyWidget());
+    Radio(ReadyWidget())->setChecked(value);
     UpdateTabStops();
 }
 
@@ -80,6 +80,6 @@ void TRadioButton::UpdateTabStops() {
     const bool anyChecked = AnyChecked(GetParent());
     for (TControl *control : GetParent()->Controls())
         if (auto *radio = dynamic_cast<TRadioButton *>(control))
-            radio->Widget()->setFocusPolicy(radio->GetChecked() || !anyChecked ? Qt::StrongFocus
-                                                                               : Qt::ClickFocus);
+            radio->ReadyWidget()->setFocusPolicy(
+                radio->GetChecked() || !anyChecked ? Qt::StrongFocus : Qt::ClickFocus);
 }

@@ -174,7 +174,7 @@ void SpinWidget::TellScreenReaders() {
 }
 
 void SpinWidget::WriteValue(int value) {
-    setText(QString::number(value));
+    setText(ValueText(value));
 }
 
 void SpinWidget::Step(int delta) {

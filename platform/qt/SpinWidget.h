@@ -18,6 +18,12 @@ class SpinWidget : public QLineEdit {
     SpinWidget();
     ~SpinWidget() override;
 
+    // A new field's range; its text starts as the minimum.
+    static constexpr int FirstMinimum = 1;
+    static constexpr int FirstMaximum = std::numeric_limits<int>::max();
+    // The text that WriteValue gives the field.
+    static QString ValueText(int value) { return QString::number(value); }
+
     int Minimum() const { return minimum_; }
     void SetMinimum(int value) { minimum_ = value; }
     int Maximum() const { return maximum_; }
@@ -64,8 +70,8 @@ class SpinWidget : public QLineEdit {
     void PlaceButtons();
     void TellScreenReaders();
 
-    int minimum_ = 1;
-    int maximum_ = std::numeric_limits<int>::max();
+    int minimum_ = FirstMinimum;
+    int maximum_ = FirstMaximum;
     SpinButton *up_;
     SpinButton *down_;
     SpinButton *held_ = nullptr;

@@ -117,11 +117,11 @@ TEST_F(ApplicationObject, CloseBoxGoesThroughClose) {
     app->CreateForm(main);
     app->CreateForm(other);
     other->Show();
-    other->Widget()->close();
+    other->ReadyWidget()->close();
     EXPECT_FALSE(other->Visible);
     EXPECT_FALSE(app->Terminated);
     main->Show();
-    main->Widget()->close();
+    main->ReadyWidget()->close();
     EXPECT_TRUE(app->Terminated);
 }
 
@@ -151,8 +151,8 @@ TEST_F(ApplicationObject, DestroyedWindowLetsGoOfAControlItDoesNotOwn) {
     owned->SetParent(window);
     TButton lent(nullptr);
     lent.SetParent(window);
-    const QPointer<QWidget> ownedWidget = owned->Widget();
-    const QPointer<QWidget> lentWidget = lent.Widget();
+    const QPointer<QWidget> ownedWidget = owned->ReadyWidget();
+    const QPointer<QWidget> lentWidget = lent.ReadyWidget();
     delete window;
     EXPECT_TRUE(ownedWidget.isNull());
     EXPECT_EQ(lent.GetParent(), nullptr);
@@ -346,7 +346,7 @@ TEST_F(ApplicationObject, WindowsCanBeDestroyedInAnyOrder) {
         windows[0]->Show();
         windows[2]->Show();
         for (int index : order) {
-            QPointer<QWidget> widget = windows[index]->Widget();
+            QPointer<QWidget> widget = windows[index]->ReadyWidget();
             delete windows[index];
             EXPECT_TRUE(widget.isNull());
         }
@@ -366,13 +366,13 @@ TEST_F(ApplicationObject, MinimisingTheMainWindowMinimisesTheApplication) {
     app->CreateForm(hidden);
     main->Show();
     shown->Show();
-    main->Widget()->showMinimized();
-    EXPECT_TRUE(shown->Widget()->isMinimized());
-    EXPECT_FALSE(hidden->Widget()->isVisible());
-    main->Widget()->showNormal();
-    EXPECT_FALSE(shown->Widget()->isMinimized());
-    EXPECT_TRUE(shown->Widget()->isVisible());
-    EXPECT_FALSE(hidden->Widget()->isVisible());
+    main->ReadyWidget()->showMinimized();
+    EXPECT_TRUE(shown->ReadyWidget()->isMinimized());
+    EXPECT_FALSE(hidden->ReadyWidget()->isVisible());
+    main->ReadyWidget()->showNormal();
+    EXPECT_FALSE(shown->ReadyWidget()->isMinimized());
+    EXPECT_TRUE(shown->ReadyWidget()->isVisible());
+    EXPECT_FALSE(hidden->ReadyWidget()->isVisible());
 }
 
 } // namespace

@@ -49,7 +49,7 @@ TEST(Desktop, PaneMenuIsPolish) {
     TestApplication app;
     TForm form{nullptr};
     TMemo memo{&form};
-    auto *editor = dynamic_cast<PaneWidget *>(memo.Widget());
+    auto *editor = dynamic_cast<PaneWidget *>(memo.ReadyWidget());
     ASSERT_NE(editor, nullptr);
     const std::unique_ptr<QMenu> menu(editor->CreateStandardContextMenu());
     EXPECT_EQ(ActionTexts(*menu),

@@ -39,7 +39,7 @@ const ClickCase kClicks[] = {
     {"button", Placed<TButton>,
      [](TControl *control) { static_cast<TButton *>(control)->Click(); }},
     {"radio button", Placed<TRadioButton>,
-     [](TControl *control) { static_cast<QAbstractButton *>(control->Widget())->click(); }},
+     [](TControl *control) { static_cast<QAbstractButton *>(control->ReadyWidget())->click(); }},
 };
 
 class OwnHost : public ::testing::Test {
@@ -109,11 +109,11 @@ TEST_F(OwnHost, ClosingAMainWindowEndsOnlyItsOwnApplication) {
     TForm *secondOther = nullptr;
     second->CreateForm(secondOther);
     secondOther->Show();
-    secondOther->Widget()->close();
+    secondOther->ReadyWidget()->close();
     EXPECT_FALSE(secondOther->Visible);
     EXPECT_FALSE(second->Terminated);
     secondMain->Show();
-    secondMain->Widget()->close();
+    secondMain->ReadyWidget()->close();
     EXPECT_TRUE(second->Terminated);
     EXPECT_FALSE(first->Terminated);
     firstMain->Show();
@@ -175,7 +175,7 @@ TEST(DetachedWindow, RunsItsHandlersAndReportsTheirFailureOnTheScreen) {
     EXPECT_EQ(seen.title, QString());
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     form.Show();
-    form.Widget()->close();
+    form.ReadyWidget()->close();
     EXPECT_FALSE(form.Visible);
 }
 

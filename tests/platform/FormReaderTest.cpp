@@ -94,7 +94,7 @@ TEST_F(Layout, FontHeightsOfAnySizeBecomePixelSizes) {
         sample.Read(std::string("object Sample1: TSample\n  object Button1: TButton\n") +
                     "    Font.Height = " + row.height +
                     "\n  end\n  object Edit1: TEdit\n  end\nend\n");
-        EXPECT_EQ(sample.Button1->Widget()->font().pixelSize(), row.pixels);
+        EXPECT_EQ(sample.Button1->ReadyWidget()->font().pixelSize(), row.pixels);
     }
 }
 
@@ -113,9 +113,9 @@ TEST_F(Layout, BoundsOfAnySizeAreKeptToWhatAWidgetHolds) {
         TSample sample(nullptr);
         sample.Read("object Sample1: TSample\n" + bounds + "object Button1: TButton\n" + bounds +
                     "end\nobject Edit1: TEdit\nend\nend\n");
-        EXPECT_EQ(sample.Button1->Widget()->geometry(),
+        EXPECT_EQ(sample.Button1->ReadyWidget()->geometry(),
                   QRect(row.place, row.place, row.size, row.size));
-        const QRect window = sample.Widget()->geometry();
+        const QRect window = sample.ReadyWidget()->geometry();
         EXPECT_EQ(window.topLeft(), QPoint(row.place, row.place));
         EXPECT_EQ(window.size(), QSize(row.size, row.size));
     }

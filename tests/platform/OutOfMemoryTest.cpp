@@ -68,7 +68,7 @@ class ShortOfMemory : public ::testing::Test {
     FakeDialogs dialogs{app.Object()};
     TForm *form = new TForm(app.Object());
     TMemo *memo = new TMemo(form);
-    PaneWidget *pane = static_cast<PaneWidget *>(memo->Widget());
+    PaneWidget *pane = static_cast<PaneWidget *>(memo->ReadyWidget());
     PaneDocument &doc = pane->Document();
 };
 
@@ -223,7 +223,7 @@ TEST_F(ShortOfMemory, ScreenReaderAskingForALargeTextGetsNothing) {
 TEST_F(ShortOfMemory, FailureOnQtsCallIntoAWidgetIsTheWindowsReport) {
     auto *button = new TButton(form);
     button->SetParent(form);
-    Guarded(button->Widget(), [] { throw std::bad_alloc(); });
+    Guarded(button->ReadyWidget(), [] { throw std::bad_alloc(); });
     EXPECT_TRUE(dialogs.messages.empty()) << "reported from inside Qt's call";
     Settle();
     ExpectOneReport();
@@ -232,12 +232,12 @@ TEST_F(ShortOfMemory, FailureOnQtsCallIntoAWidgetIsTheWindowsReport) {
 // A failure whose widget is gone before the loop comes back goes with it,
 // and the next one is reported as ever.
 TEST_F(ShortOfMemory, FailureOfAWidgetGoneMeanwhileGoesWithItAndTheNextIsReported) {
-    auto *gone = new QWidget(form->Widget());
+    auto *gone = new QWidget(form->ReadyWidget());
     Guarded(gone, [] { throw std::bad_alloc(); });
     delete gone;
     Settle();
     EXPECT_TRUE(dialogs.messages.empty());
-    Guarded(form->Widget(), [] { throw EOutOfMemory(); });
+    Guarded(form->ReadyWidget(), [] { throw EOutOfMemory(); });
     Settle();
     ExpectOneReport();
 }

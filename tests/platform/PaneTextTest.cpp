@@ -202,7 +202,7 @@ TEST(PanePieces, StopWhereTheyWouldOneByOne) {
 
 TEST_F(Pane, SettingTheTextItHoldsChangesNothing) {
     memo.Lines->Text = AnsiString("one\r\ntwo");
-    PaneDocument &editor = static_cast<PaneWidget *>(memo.Widget())->Document();
+    PaneDocument &editor = static_cast<PaneWidget *>(memo.ReadyWidget())->Document();
     editor.SetSelection(3, 3);
     memo.SetMaxCapacity(2); // would fail if the text were taken again
     memo.Lines->Text = AnsiString("one\ntwo");
@@ -214,7 +214,7 @@ TEST_F(Pane, SettingTheTextItHoldsChangesNothing) {
 TEST_F(Pane, LoadingTheTextItHoldsChangesNothing) {
     TempFolder folder;
     memo.Lines->Text = AnsiString("one\r\ntwo");
-    PaneDocument &editor = static_cast<PaneWidget *>(memo.Widget())->Document();
+    PaneDocument &editor = static_cast<PaneWidget *>(memo.ReadyWidget())->Document();
     editor.SetSelection(3, 3);
     memo.Lines->LoadFromFile(AnsiString(folder.Write("same.m3u", "one\ntwo")));
     EXPECT_EQ(editor.Caret(), 3u);
@@ -257,7 +257,7 @@ TEST_F(Pane, FileThatCannotBeReadIsNotLoaded) {
 }
 
 TEST_F(Pane, TypedLinesReadWithCrLf) {
-    auto *editor = static_cast<PaneWidget *>(memo.Widget());
+    auto *editor = static_cast<PaneWidget *>(memo.ReadyWidget());
     editor->InsertPlainText(Utf8(u8"1. Ala\n2. Żuk"));
     EXPECT_EQ(memo.Lines->Text(), AnsiString(u8"1. Ala\r\n2. Żuk"));
     EXPECT_EQ(memo.Lines->Count, 2);

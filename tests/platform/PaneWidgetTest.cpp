@@ -56,7 +56,7 @@ class PaneEditor : public ::testing::Test {
     TestApplication app;
     TForm form{nullptr};
     TMemo memo{&form};
-    PaneWidget *pane = static_cast<PaneWidget *>(memo.Widget());
+    PaneWidget *pane = static_cast<PaneWidget *>(memo.ReadyWidget());
     PaneDocument &doc = pane->Document();
 };
 

@@ -84,7 +84,7 @@ std::string Layout(const std::string &imageLines) {
 QImage Gradient();
 
 const QImage &ShownPicture(TImage *image) {
-    return static_cast<PictureWidget *>(image->Widget())->Picture();
+    return static_cast<PictureWidget *>(image->ReadyWidget())->Picture();
 }
 
 class PictureLayout : public ::testing::Test {
@@ -107,16 +107,16 @@ TEST_F(PictureLayout, GroupBoxHoldsItsControlsAtPlacesCountedFromItsCorner) {
     EXPECT_EQ(form.GroupBox1->Controls(), std::vector<TControl *>{form.Image1});
     EXPECT_EQ(form.Image1->Left, 5);
     EXPECT_EQ(form.Image1->Top, 6);
-    EXPECT_EQ(form.Image1->Widget()->parentWidget(), form.GroupBox1->Widget());
-    EXPECT_EQ(form.Image1->Widget()->mapTo(form.Widget(), QPoint(0, 0)), QPoint(35, 46));
+    EXPECT_EQ(form.Image1->ReadyWidget()->parentWidget(), form.GroupBox1->ReadyWidget());
+    EXPECT_EQ(form.Image1->ReadyWidget()->mapTo(form.ReadyWidget(), QPoint(0, 0)), QPoint(35, 46));
     // The caption keeps its spaces and is drawn in the box's own font.
     EXPECT_EQ(form.GroupBox1->Caption(), AnsiString(" Logo "));
-    auto *box = static_cast<QGroupBox *>(form.GroupBox1->Widget());
+    auto *box = static_cast<QGroupBox *>(form.GroupBox1->ReadyWidget());
     EXPECT_EQ(box->title(), QString(" Logo "));
     EXPECT_TRUE(form.GroupBox1->GetFont().Bold);
     EXPECT_TRUE(box->font().bold());
     EXPECT_FALSE(form.GetFont().Bold);
-    EXPECT_EQ(form.GroupBox1->Widget()->geometry(), QRect(30, 40, 100, 80));
+    EXPECT_EQ(form.GroupBox1->ReadyWidget()->geometry(), QRect(30, 40, 100, 80));
 }
 
 struct SizeCase {
@@ -142,7 +142,7 @@ TEST_P(PictureSize, PictureIsShownUnstretchedFromTheCorner) {
     EXPECT_EQ(form.Image1->Width, GetParam().size.width());
     EXPECT_EQ(form.Image1->Height, GetParam().size.height());
     const QImage drawn =
-        form.Image1->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        form.Image1->ReadyWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_GE(drawn.width(), expected.width());
     ASSERT_GE(drawn.height(), expected.height());
     EXPECT_EQ(drawn.copy(QRect(QPoint(0, 0), expected.size())), expected);
@@ -208,7 +208,7 @@ TEST_F(PictureLayout, PictureAtTwiceTheDensityGoesBesideThePicture) {
     form.Read(Layout("      AutoSize = True\n      Picture.Data = {" +
                      Hex(Encoded(Sample(), "BMP")) + "}\n      Picture2x.Data = {" +
                      Hex(Encoded(doubled, "PNG")) + "}\n"));
-    const auto *widget = static_cast<PictureWidget *>(form.Image1->Widget());
+    const auto *widget = static_cast<PictureWidget *>(form.Image1->ReadyWidget());
     EXPECT_EQ(widget->Picture().convertToFormat(QImage::Format_RGB32), Sample());
     EXPECT_EQ(widget->DoubleDensityPicture().convertToFormat(QImage::Format_RGB32), doubled);
     EXPECT_EQ(form.Image1->Width, 7);

@@ -24,8 +24,8 @@ struct BarCase {
 
 // The width the blocks cover along the middle of the well.
 int Reach(TProgressBar &bar) {
-    const QImage drawn = bar.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRgb block = bar.Widget()->palette().color(QPalette::Highlight).rgb();
+    const QImage drawn = bar.ReadyWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb block = bar.ReadyWidget()->palette().color(QPalette::Highlight).rgb();
     int reach = 0;
     for (int x = 0; x < 100; ++x)
         if (drawn.pixel(2 + x, drawn.height() / 2) == block)

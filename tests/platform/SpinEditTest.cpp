@@ -95,7 +95,7 @@ class SpinEdit : public ::testing::Test {
     // Shows the window and waits until the window system has made it active.
     void ShowActive() {
         form.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.ReadyWidget()));
     }
 
     TestApplication app;
@@ -103,7 +103,7 @@ class SpinEdit : public ::testing::Test {
     TEdit before{&form};
     TCSpinEdit spin{&form};
     TEdit after{&form};
-    SpinWidget *field = static_cast<SpinWidget *>(spin.Widget());
+    SpinWidget *field = static_cast<SpinWidget *>(spin.ReadyWidget());
     FakeTimer *clock = nullptr;
     int beeps = 0;
 };
@@ -118,9 +118,9 @@ TEST_F(SpinEdit, StartsAtOneInTheWindowsRange) {
 
 TEST_F(SpinEdit, StaysWhiteWhateverTheWindowsColours) {
     form.Color = 0x00FF00;
-    QPalette window = form.Widget()->palette();
+    QPalette window = form.ReadyWidget()->palette();
     window.setColor(QPalette::Base, Qt::red);
-    form.Widget()->setPalette(window);
+    form.ReadyWidget()->setPalette(window);
     spin.Text = AnsiString("");
     const QImage drawn = field->grab().toImage();
     EXPECT_EQ(drawn.pixelColor(field->width() / 3, field->height() / 2), QColor(Qt::white));
@@ -180,7 +180,7 @@ TEST_P(Leaving, WithTabPutsTheMinimumInPlaceOfTooSmallOrNoNumber) {
     field->setFocus();
     spin.Text = AnsiString(GetParam().text);
     QTest::keyClick(field, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), after.Widget());
+    EXPECT_EQ(QApplication::focusWidget(), after.ReadyWidget());
     EXPECT_EQ(spin.Text(), AnsiString(GetParam().textAfter));
     EXPECT_EQ(beeps, 0);
 }
@@ -404,24 +404,24 @@ TEST_F(SpinEdit, CutTakesOutTheSelection) {
 TEST_F(SpinEdit, EnteringByKeyboardSelectsAllByMouseDoesNot) {
     ShowActive();
     spin.Text = AnsiString("123");
-    before.Widget()->setFocus();
-    QTest::keyClick(before.Widget(), Qt::Key_Tab);
+    before.ReadyWidget()->setFocus();
+    QTest::keyClick(before.ReadyWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), field);
     EXPECT_EQ(field->selectedText(), QString("123"));
 
     QTest::keyClick(field, Qt::Key_Tab);
-    QTest::keyClick(after.Widget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(after.ReadyWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), field);
     EXPECT_EQ(field->selectedText(), QString("123"));
 
-    before.Widget()->setFocus();
+    before.ReadyWidget()->setFocus();
     QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(4, field->height() / 2));
     ASSERT_EQ(QApplication::focusWidget(), field);
     EXPECT_EQ(field->selectedText(), QString());
     EXPECT_EQ(spin.Text(), AnsiString("123"));
 
     // Its buttons take the focus for it, as a click would.
-    before.Widget()->setFocus();
+    before.ReadyWidget()->setFocus();
     Press(field->UpButton());
     Release(field->UpButton());
     EXPECT_EQ(QApplication::focusWidget(), field);

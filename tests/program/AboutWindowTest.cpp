@@ -72,13 +72,13 @@ TEST_F(AboutWindow, ControlsAreWhereTheLayoutPutsThem) {
         EXPECT_EQ(typeid(*control), row.kind);
         ASSERT_NE(control->GetParent(), nullptr);
         EXPECT_EQ(control->GetParent()->Name, AnsiString(row.parent));
-        EXPECT_EQ(control->Widget()->parentWidget(), control->GetParent()->Widget());
+        EXPECT_EQ(control->ReadyWidget()->parentWidget(), control->GetParent()->ReadyWidget());
         EXPECT_EQ(control->Left, row.left);
         EXPECT_EQ(control->Top, row.top);
         ExpectSize(control, row.width, row.height, row.caption);
         EXPECT_EQ(CaptionOf(control), AnsiString(row.caption));
         EXPECT_EQ(control->GetFont(), (TFont{"MS Sans Serif", -11, row.bold}));
-        EXPECT_EQ(control->Widget()->font().bold(), row.bold);
+        EXPECT_EQ(control->ReadyWidget()->font().bold(), row.bold);
         EXPECT_EQ(control->TabOrder, row.tabOrder);
         EXPECT_TRUE(control->Visible);
         EXPECT_TRUE(control->Enabled);
@@ -89,9 +89,9 @@ TEST_F(AboutWindow, ControlsAreWhereTheLayoutPutsThem) {
     EXPECT_EQ(Names(Form2->GroupBox1->Controls()), std::vector<std::string>{"Image3"});
     EXPECT_EQ(Names(Form2->GroupBox2->Controls()), std::vector<std::string>{"Image2"});
     // The group boxes draw their captions as given, spaces and all.
-    EXPECT_EQ(static_cast<QGroupBox *>(Form2->GroupBox1->Widget())->title(),
+    EXPECT_EQ(static_cast<QGroupBox *>(Form2->GroupBox1->ReadyWidget())->title(),
               QString(" Logo Produktu "));
-    EXPECT_EQ(static_cast<QGroupBox *>(Form2->GroupBox2->Widget())->title(),
+    EXPECT_EQ(static_cast<QGroupBox *>(Form2->GroupBox2->ReadyWidget())->title(),
               QString(" Logo Firmy "));
     // The freeware line stands between the author line and OK.
     EXPECT_GE(Form2->Label3->Top, Form2->Image5->Top + Form2->Image5->Height);
@@ -135,11 +135,11 @@ const PictureRow kPictures[] = {
 // The picture control as a screen with that many pixels to one of the
 // window's draws it.
 QImage DrawnAt(TImage *image, qreal ratio) {
-    const QSize size = image->Widget()->size();
+    const QSize size = image->ReadyWidget()->size();
     QImage drawn((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
     drawn.setDevicePixelRatio(ratio);
     drawn.fill(Qt::magenta);
-    image->Widget()->render(&drawn);
+    image->ReadyWidget()->render(&drawn);
     drawn.setDevicePixelRatio(1);
     return drawn;
 }
@@ -163,7 +163,7 @@ TEST_F(AboutWindow, PicturesAreDecodedAtTheirSizeAndDrawnAsTheyAre) {
         SCOPED_TRACE(row.image);
         auto *image = dynamic_cast<TImage *>(Form2->FindComponent(row.image));
         ASSERT_NE(image, nullptr);
-        const QImage picture = static_cast<PictureWidget *>(image->Widget())
+        const QImage picture = static_cast<PictureWidget *>(image->ReadyWidget())
                                    ->Picture()
                                    .convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(picture.size(), QSize(row.width, row.height));
@@ -173,7 +173,8 @@ TEST_F(AboutWindow, PicturesAreDecodedAtTheirSizeAndDrawnAsTheyAre) {
         else
             EXPECT_GT(Colours(picture).size(), 3u); // a photo-like logo, not a blank
         // On the screen pixel for pixel: neither stretched, centred nor see-through.
-        EXPECT_EQ(image->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32), picture);
+        EXPECT_EQ(image->ReadyWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                  picture);
     }
 }
 
@@ -238,19 +239,19 @@ TEST_F(AboutWindow, WindowHasItsCaptionPlaceAndFixedSize) {
     EXPECT_EQ(Form2->Caption(), AnsiString("O Programie..."));
     EXPECT_EQ(Form2->Width, 531);
     EXPECT_EQ(Form2->Height, 374);
-    EXPECT_EQ(Form2->Widget()->minimumSize(), Form2->Widget()->maximumSize());
-    EXPECT_EQ(Form2->Widget()->minimumSize(),
+    EXPECT_EQ(Form2->ReadyWidget()->minimumSize(), Form2->ReadyWidget()->maximumSize());
+    EXPECT_EQ(Form2->ReadyWidget()->minimumSize(),
               QSize(531 - 2 * TForm::FrameSide, 374 - TForm::FrameTop - TForm::FrameSide));
     EXPECT_EQ(Form2->Color, 13160660);
     EXPECT_EQ(Form2->GetFont(), (TFont{"MS Sans Serif", -11, false}));
     EXPECT_EQ(Form2->GetPosition(), TPosition::poDesigned);
-    const Qt::WindowFlags flags = Form2->Widget()->windowFlags();
+    const Qt::WindowFlags flags = Form2->ReadyWidget()->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(Form2->Visible);
     ShowActive(Form1);
-    QTest::mouseClick(Form1->Button4->Widget(), Qt::LeftButton);
+    QTest::mouseClick(Form1->Button4->ReadyWidget(), Qt::LeftButton);
     EXPECT_TRUE(Form2->Visible);
     EXPECT_EQ(Form2->Left, 203);
     EXPECT_EQ(Form2->Top, 122);
@@ -258,11 +259,13 @@ TEST_F(AboutWindow, WindowHasItsCaptionPlaceAndFixedSize) {
 
 TEST_F(AboutWindow, AboutTwiceGivesOneWindowInFront) {
     ShowActive(Form1);
-    QTest::mouseClick(Form1->Button4->Widget(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form2->Widget(); }));
+    QTest::mouseClick(Form1->Button4->ReadyWidget(), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeWindow() == Form2->ReadyWidget(); }));
     ShowActive(Form1);
-    QTest::mouseClick(Form1->Button4->Widget(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form2->Widget(); }));
+    QTest::mouseClick(Form1->Button4->ReadyWidget(), Qt::LeftButton);
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeWindow() == Form2->ReadyWidget(); }));
     int about = 0;
     for (QWidget *window : QApplication::topLevelWidgets())
         about += window->windowTitle() == "O Programie...";
@@ -272,8 +275,9 @@ TEST_F(AboutWindow, AboutTwiceGivesOneWindowInFront) {
 TEST_F(AboutWindow, OkHasTheFocus) {
     ShowActive(Form1);
     Form1->Button4->Click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == Form2->Widget(); }));
-    EXPECT_EQ(QApplication::focusWidget(), Form2->Button1->Widget());
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeWindow() == Form2->ReadyWidget(); }));
+    EXPECT_EQ(QApplication::focusWidget(), Form2->Button1->ReadyWidget());
 }
 
 struct KeyCase {
@@ -283,13 +287,14 @@ struct KeyCase {
 };
 
 void PressOnOk(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(Form2->Button1->Widget(), key, modifiers);
+    QTest::keyClick(Form2->Button1->ReadyWidget(), key, modifiers);
 }
 
 TEST_F(AboutWindow, OkCloseBoxEnterAndSpaceHideItOtherKeysDoNot) {
     const KeyCase cases[] = {
-        {"OK clicked", [] { QTest::mouseClick(Form2->Button1->Widget(), Qt::LeftButton); }, true},
-        {"close box", [] { Form2->Widget()->close(); }, true},
+        {"OK clicked", [] { QTest::mouseClick(Form2->Button1->ReadyWidget(), Qt::LeftButton); },
+         true},
+        {"close box", [] { Form2->ReadyWidget()->close(); }, true},
         {"Enter", [] { PressOnOk(Qt::Key_Return); }, true},
         {"keypad Enter", [] { PressOnOk(Qt::Key_Enter, Qt::KeypadModifier); }, true},
         {"Space", [] { PressOnOk(Qt::Key_Space); }, true},
@@ -303,8 +308,8 @@ TEST_F(AboutWindow, OkCloseBoxEnterAndSpaceHideItOtherKeysDoNot) {
         SCOPED_TRACE(c.what);
         Form1->Button4->Click();
         ASSERT_TRUE(
-            QTest::qWaitFor([] { return QApplication::activeWindow() == Form2->Widget(); }));
-        ASSERT_EQ(QApplication::focusWidget(), Form2->Button1->Widget());
+            QTest::qWaitFor([] { return QApplication::activeWindow() == Form2->ReadyWidget(); }));
+        ASSERT_EQ(QApplication::focusWidget(), Form2->Button1->ReadyWidget());
         c.act();
         EXPECT_EQ(Form2->Visible, !c.hides);
         EXPECT_TRUE(Form1->Visible);
@@ -331,10 +336,10 @@ TEST_F(AboutWindow, ShownAgainWhereTheUserLeftIt) {
 TEST_F(AboutWindow, MinimisedWindowStaysMinimisedWhenAboutIsPressedAgain) {
     ShowActive(Form1);
     Form1->Button4->Click();
-    Form2->Widget()->showMinimized();
-    ASSERT_TRUE(Form2->Widget()->isMinimized());
+    Form2->ReadyWidget()->showMinimized();
+    ASSERT_TRUE(Form2->ReadyWidget()->isMinimized());
     Form1->Button4->Click();
-    EXPECT_TRUE(Form2->Widget()->isMinimized());
+    EXPECT_TRUE(Form2->ReadyWidget()->isMinimized());
     EXPECT_TRUE(Form2->Visible);
 }
 
@@ -343,12 +348,12 @@ TEST_F(AboutWindow, MinimisedWindowStaysMinimisedWhenAboutIsPressedAgain) {
 TEST_F(AboutWindow, ClosedWhileMinimisedComesBackAsAWindow) {
     ShowActive(Form1);
     Form1->Button4->Click();
-    Form2->Widget()->showMinimized();
+    Form2->ReadyWidget()->showMinimized();
     Form2->Close();
     ASSERT_FALSE(Form2->Visible);
     Form1->Button4->Click();
     EXPECT_TRUE(Form2->Visible);
-    EXPECT_FALSE(Form2->Widget()->isMinimized());
+    EXPECT_FALSE(Form2->ReadyWidget()->isMinimized());
 }
 
 std::set<int> IconSizes(const QIcon &icon) {
@@ -376,7 +381,7 @@ TEST_F(AboutWindow, EveryWindowShowsTheProgramIconInItsThreeSizes) {
         EXPECT_EQ(shown, read) << read.width();
     }
     for (TForm *form : std::initializer_list<TForm *>{Form1, Form2})
-        EXPECT_EQ(IconSizes(form->Widget()->windowIcon()), sizes) << form->Name.Bytes();
+        EXPECT_EQ(IconSizes(form->ReadyWidget()->windowIcon()), sizes) << form->Name.Bytes();
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 namespace {
 
 QAccessibleInterface *Accessible(TControl *control) {
-    return QAccessible::queryAccessibleInterface(control->Widget());
+    return QAccessible::queryAccessibleInterface(control->ReadyWidget());
 }
 
 class ScreenReader : public ProgramWindows {};
@@ -65,8 +65,8 @@ TEST_F(ScreenReader, HiddenStagingFieldIsNotInTheTree) {
     bool memoFound = false;
     for (int i = 0; i < window->childCount(); ++i) {
         QObject *child = window->child(i)->object();
-        EXPECT_NE(child, Form1->Edit1->Widget());
-        memoFound = memoFound || child == Form1->Memo2->Widget();
+        EXPECT_NE(child, Form1->Edit1->ReadyWidget());
+        memoFound = memoFound || child == Form1->Memo2->ReadyWidget();
     }
     EXPECT_TRUE(memoFound);
     EXPECT_EQ(window->indexOfChild(Accessible(Form1->Edit1)), -1);

@@ -44,7 +44,7 @@ TEST_F(Captions, FitTheirBoxesAndTheirWindows) {
     for (TForm *form :
          {static_cast<TForm *>(Form1), static_cast<TForm *>(Form2), static_cast<TForm *>(Form3)}) {
         form->Show();
-        for (QWidget *control : form->Widget()->findChildren<QWidget *>()) {
+        for (QWidget *control : form->ReadyWidget()->findChildren<QWidget *>()) {
             const QString caption = Caption(control);
             if (caption.isEmpty() || !control->isVisible())
                 continue;

@@ -58,7 +58,7 @@ TEST_P(ScanTable, TurnsPathsIntoNumberedNames) {
     EXPECT_TRUE(EndMessageShown());
     EXPECT_TRUE(Form1->Button3->Enabled);
     EXPECT_FALSE(Form3->Visible);
-    EXPECT_TRUE(Form1->Memo2->Widget()->updatesEnabled()) << "the list is never drawn again";
+    EXPECT_TRUE(Form1->Memo2->ReadyWidget()->updatesEnabled()) << "the list is never drawn again";
     if (!GetParam().list.empty()) {
         EXPECT_EQ(Form1->Edit1->Text(), AnsiString()); // emptied after each line
     }
@@ -212,7 +212,7 @@ TEST_F(Convert, FullPaneStopsBetweenPiecesWithoutTheEndMessage) {
     EXPECT_EQ(List(), "1. aaa\r\n2. ");
     EXPECT_FALSE(Form1->Button3->Enabled);
     EXPECT_FALSE(Form3->Visible);
-    EXPECT_TRUE(Form1->Memo2->Widget()->updatesEnabled()) << "the list is never drawn again";
+    EXPECT_TRUE(Form1->Memo2->ReadyWidget()->updatesEnabled()) << "the list is never drawn again";
 }
 
 } // namespace

@@ -415,7 +415,7 @@ TEST_F(GrowingPlaylist, IsReadAsItWasWhenOpenedAndTheRunEnds) {
     // first moves, then let go, with a block appended at once.
     std::unique_lock<std::mutex> holding(appender.gate);
     const size_t atOpen = std::filesystem::file_size(chosen);
-    auto *bar = static_cast<QProgressBar *>(Form1->ProgressBar1->Widget());
+    auto *bar = static_cast<QProgressBar *>(Form1->ProgressBar1->ReadyWidget());
     bool grewWhileRead = false;
     const QMetaObject::Connection firstMove =
         QObject::connect(bar, &QProgressBar::valueChanged, [&] {

@@ -392,7 +392,7 @@ TEST_F(Load, FileReplacesTextStillWaitingToBeAppended) {
     Form1->Memo1->Lines->AppendText("waiting\r\n");
     Form1->Memo1->Lines->LoadFromFile(AnsiString(Playlist(std::string("ab\0cd", 5))));
     EXPECT_EQ(Form1->Memo1->Lines->Text(), AnsiString("ab"));
-    auto *pane = static_cast<PaneWidget *>(Form1->Memo1->Widget());
+    auto *pane = static_cast<PaneWidget *>(Form1->Memo1->ReadyWidget());
     EXPECT_EQ(pane->ShownText(0, pane->Document().Size()).toStdString(), "ab");
 }
 

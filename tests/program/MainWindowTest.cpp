@@ -74,10 +74,10 @@ TEST_F(MainWindow, WindowHasItsCaptionColourFontsAndFixedSize) {
     EXPECT_EQ(Form1->Height, 535);
     EXPECT_EQ(Form1->ClientWidth, 680 - 2 * TForm::FrameSide);
     EXPECT_EQ(Form1->ClientHeight, 535 - TForm::FrameTop - TForm::FrameSide);
-    EXPECT_EQ(Form1->Widget()->minimumSize(), Form1->Widget()->maximumSize());
+    EXPECT_EQ(Form1->ReadyWidget()->minimumSize(), Form1->ReadyWidget()->maximumSize());
     EXPECT_EQ(Form1->Color, 13160660);
-    EXPECT_EQ(Form1->Widget()->palette().color(QPalette::Window), QColor(212, 208, 200));
-    const Qt::WindowFlags flags = Form1->Widget()->windowFlags();
+    EXPECT_EQ(Form1->ReadyWidget()->palette().color(QPalette::Window), QColor(212, 208, 200));
+    const Qt::WindowFlags flags = Form1->ReadyWidget()->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
@@ -86,7 +86,7 @@ TEST_F(MainWindow, WindowHasItsCaptionColourFontsAndFixedSize) {
     EXPECT_EQ(Form1->Memo1->GetFont(), (TFont{"MS Sans Serif", -13, false}));
     EXPECT_EQ(Form1->Memo2->GetFont(), (TFont{"MS Sans Serif", -13, false}));
     // The stand-in face is drawn a tenth smaller than the classic one.
-    EXPECT_EQ(Form1->Memo1->Widget()->font().pixelSize(), 12);
+    EXPECT_EQ(Form1->Memo1->ReadyWidget()->font().pixelSize(), 12);
 }
 
 TEST_F(MainWindow, StartsEmptyWithOnlyLoadAboutAndCloseUsable) {
@@ -132,14 +132,14 @@ TEST_F(MainWindow, ConvertAndAboutTwiceLeaveOneWindowEachInFront) {
     Form1->Show();
     for (int press = 0; press < 2; ++press) {
         Form1->Button2->Enabled = true;
-        QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton);
+        QTest::mouseClick(Form1->Button2->ReadyWidget(), Qt::LeftButton);
         EXPECT_TRUE(Form3->Visible);
         EXPECT_TRUE(
-            QTest::qWaitFor([] { return QApplication::activeWindow() == Form3->Widget(); }));
-        QTest::mouseClick(Form1->Button4->Widget(), Qt::LeftButton);
+            QTest::qWaitFor([] { return QApplication::activeWindow() == Form3->ReadyWidget(); }));
+        QTest::mouseClick(Form1->Button4->ReadyWidget(), Qt::LeftButton);
         EXPECT_TRUE(Form2->Visible);
         EXPECT_TRUE(
-            QTest::qWaitFor([] { return QApplication::activeWindow() == Form2->Widget(); }));
+            QTest::qWaitFor([] { return QApplication::activeWindow() == Form2->ReadyWidget(); }));
     }
     int options = 0;
     int about = 0;
@@ -153,15 +153,15 @@ TEST_F(MainWindow, ConvertAndAboutTwiceLeaveOneWindowEachInFront) {
     EXPECT_TRUE(Form2->BelongsToAnother());
     EXPECT_TRUE(Form3->BelongsToAnother());
     EXPECT_FALSE(Form1->BelongsToAnother());
-    EXPECT_EQ(Form2->Widget()->parentWidget(), nullptr);
-    EXPECT_EQ(Form3->Widget()->parentWidget(), nullptr);
+    EXPECT_EQ(Form2->ReadyWidget()->parentWidget(), nullptr);
+    EXPECT_EQ(Form3->ReadyWidget()->parentWidget(), nullptr);
 }
 
 TEST_F(MainWindow, CloseEndsTheProgramWhileTheOtherWindowsAreShown) {
     Form1->Show();
     Form2->Show();
     Form3->Show();
-    QTest::mouseClick(Form1->Button5->Widget(), Qt::LeftButton);
+    QTest::mouseClick(Form1->Button5->ReadyWidget(), Qt::LeftButton);
     EXPECT_TRUE(app->Terminated);
     EXPECT_TRUE(dialogs.messages.empty()); // no question asked
 }
@@ -170,41 +170,41 @@ TEST_F(MainWindow, LoadHasTheFocusAndTabFollowsTheStoredOrder) {
     Form1->Button2->Enabled = true;
     Form1->Button3->Enabled = true;
     ShowActive(Form1);
-    ASSERT_EQ(QApplication::focusWidget(), Form1->Button1->Widget());
+    ASSERT_EQ(QApplication::focusWidget(), Form1->Button1->ReadyWidget());
     const TControl *order[] = {Form1->Button2, Form1->Memo1,   Form1->Memo2,  Form1->Button3,
                                Form1->Button4, Form1->Button5, Form1->Button1};
     for (const TControl *next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), next->Widget()) << next->Name.Bytes();
+        EXPECT_EQ(QApplication::focusWidget(), next->WidgetSoFar()) << next->Name.Bytes();
     }
 }
 
 TEST_F(MainWindow, TabSkipsDisabledButtons) {
     ShowActive(Form1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), Form1->Memo1->Widget());
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Memo1->ReadyWidget());
 }
 
 TEST_F(MainWindow, EnterAndSpacePressTheFocusedButtonEscapeDoesNothing) {
     Form1->Show();
-    Form1->Button4->Widget()->setFocus();
-    QTest::keyClick(Form1->Button4->Widget(), Qt::Key_Return, Qt::ShiftModifier);
+    Form1->Button4->ReadyWidget()->setFocus();
+    QTest::keyClick(Form1->Button4->ReadyWidget(), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_FALSE(Form2->Visible);
-    QTest::keyClick(Form1->Button4->Widget(), Qt::Key_Escape);
+    QTest::keyClick(Form1->Button4->ReadyWidget(), Qt::Key_Escape);
     EXPECT_FALSE(Form2->Visible);
-    QTest::keyClick(Form1->Button4->Widget(), Qt::Key_Return);
+    QTest::keyClick(Form1->Button4->ReadyWidget(), Qt::Key_Return);
     EXPECT_TRUE(Form2->Visible);
     Form2->Close();
-    QTest::keyClick(Form1->Button4->Widget(), Qt::Key_Space);
+    QTest::keyClick(Form1->Button4->ReadyWidget(), Qt::Key_Space);
     EXPECT_TRUE(Form2->Visible);
-    Form1->Widget()->activateWindow();
-    QTest::keyClick(Form1->Button5->Widget(), Qt::Key_Enter);
+    Form1->ReadyWidget()->activateWindow();
+    QTest::keyClick(Form1->Button5->ReadyWidget(), Qt::Key_Enter);
     EXPECT_TRUE(app->Terminated);
 }
 
 TEST_F(MainWindow, PanesTakeTypingKeepLongLinesAndPassTabOn) {
     ShowActive(Form1);
-    QWidget *pane = Form1->Memo2->Widget();
+    QWidget *pane = Form1->Memo2->ReadyWidget();
     auto *editor = static_cast<PaneWidget *>(pane);
     EXPECT_EQ(editor->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -214,11 +214,11 @@ TEST_F(MainWindow, PanesTakeTypingKeepLongLinesAndPassTabOn) {
     QTest::keyClicks(pane, "2. Ola");
     EXPECT_EQ(Form1->Memo2->Lines->Text(), AnsiString("1. Ala\r\n2. Ola"));
     QTest::keyClick(pane, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), Form1->Button4->Widget()); // Save list is disabled
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Button4->ReadyWidget()); // Save list is disabled
     Form1->Memo1->Lines->Text = AnsiString(std::string(2000, 'x'));
     EXPECT_EQ(Form1->Memo1->Lines->Count, 1);
     // Unwrapped, the long line reaches past the pane's right edge.
-    auto *left = static_cast<PaneWidget *>(Form1->Memo1->Widget());
+    auto *left = static_cast<PaneWidget *>(Form1->Memo1->ReadyWidget());
     EXPECT_EQ(left->verticalScrollBar()->maximum(), 0);
     EXPECT_GT(left->horizontalScrollBar()->maximum(), left->viewport()->width());
 }
@@ -227,11 +227,11 @@ TEST_F(MainWindow, OtherWindowsAreCreatedHiddenWithTheirCaptions) {
     EXPECT_EQ(Form2->Caption(), AnsiString("O Programie..."));
     EXPECT_EQ(Form2->Width, 531);
     EXPECT_EQ(Form2->Height, 374);
-    EXPECT_FALSE(Form2->Widget()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(Form2->ReadyWidget()->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(Form3->Caption(), AnsiString("Opcje konwertowania"));
     EXPECT_EQ(Form3->Width, 236);
     EXPECT_EQ(Form3->Height, 216);
-    EXPECT_TRUE(Form3->Widget()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(Form3->ReadyWidget()->windowFlags() & Qt::WindowMaximizeButtonHint);
     Form2->Show();
     EXPECT_EQ(Form2->Left, 203); // the about window is not centred
     EXPECT_EQ(Form2->Top, 122);

@@ -94,7 +94,7 @@ TEST_F(OptionsWindow, ActivationNeverChangesTheChoice) {
     Form1->Memo2->Lines->Text = "1. a\r\n";
     ShowActive(Form1);
     ShowActive(Form3);
-    QTest::mouseClick(Form3->RadioButton2->Widget(), Qt::LeftButton);
+    QTest::mouseClick(Form3->RadioButton2->ReadyWidget(), Qt::LeftButton);
     EXPECT_TRUE(Form3->RadioButton2->Checked);
     EXPECT_FALSE(Form3->CSpinEdit1->Enabled);
     Form1->Memo2->Lines->Text = "";
@@ -103,7 +103,7 @@ TEST_F(OptionsWindow, ActivationNeverChangesTheChoice) {
     EXPECT_FALSE(Form3->RadioButton2->Enabled); // disabled, yet still the choice
     EXPECT_TRUE(Form3->RadioButton2->Checked);
     EXPECT_FALSE(Form3->CSpinEdit1->Enabled);
-    QTest::mouseClick(Form3->RadioButton1->Widget(), Qt::LeftButton);
+    QTest::mouseClick(Form3->RadioButton1->ReadyWidget(), Qt::LeftButton);
     EXPECT_TRUE(Form3->RadioButton1->Checked);
     EXPECT_TRUE(Form3->CSpinEdit1->Enabled);
 }
@@ -112,30 +112,30 @@ TEST_F(OptionsWindow, OptionsAreOneGroupAndOnlyTheCheckedOneIsATabStop) {
     Form1->Memo2->Lines->Text = "1. a\r\n";
     ShowActive(Form1);
     ShowActive(Form3);
-    EXPECT_EQ(QApplication::focusWidget(), Form3->CSpinEdit1->Widget()->focusProxy()
-                                               ? Form3->CSpinEdit1->Widget()->focusProxy()
-                                               : Form3->CSpinEdit1->Widget());
-    Form3->Button1->Widget()->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), Form3->CSpinEdit1->ReadyWidget()->focusProxy()
+                                               ? Form3->CSpinEdit1->ReadyWidget()->focusProxy()
+                                               : Form3->CSpinEdit1->ReadyWidget());
+    Form3->Button1->ReadyWidget()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), Form3->RadioButton1->Widget());
+    EXPECT_EQ(QApplication::focusWidget(), Form3->RadioButton1->ReadyWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), Form3->Button2->Widget());
+    EXPECT_EQ(QApplication::focusWidget(), Form3->Button2->ReadyWidget());
     // Choosing the other option by keyboard moves the tab stop with it.
-    Form3->RadioButton1->Widget()->setFocus();
-    QTest::keyClick(Form3->RadioButton1->Widget(), Qt::Key_Down);
+    Form3->RadioButton1->ReadyWidget()->setFocus();
+    QTest::keyClick(Form3->RadioButton1->ReadyWidget(), Qt::Key_Down);
     EXPECT_TRUE(Form3->RadioButton2->Checked);
     EXPECT_FALSE(Form3->RadioButton1->Checked);
     EXPECT_FALSE(Form3->CSpinEdit1->Enabled);
-    Form3->Button1->Widget()->setFocus();
+    Form3->Button1->ReadyWidget()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), Form3->RadioButton2->Widget());
+    EXPECT_EQ(QApplication::focusWidget(), Form3->RadioButton2->ReadyWidget());
 }
 
 TEST_F(OptionsWindow, ClickOnTheCheckedOptionRunsNothing) {
     ShowActive(Form1);
     ShowActive(Form3);
     Form3->CSpinEdit1->Enabled = false; // RadioButton1Click would enable it
-    QTest::mouseClick(Form3->RadioButton1->Widget(), Qt::LeftButton);
+    QTest::mouseClick(Form3->RadioButton1->ReadyWidget(), Qt::LeftButton);
     EXPECT_TRUE(Form3->RadioButton1->Checked);
     EXPECT_FALSE(Form3->CSpinEdit1->Enabled);
 }
@@ -144,8 +144,8 @@ TEST_F(OptionsWindow, KeepsItsStateAfterAnAppendConversionAndTheCloseBoxHidesIt)
     Form1->Memo2->Lines->Text = "1. a\r\n";
     ShowActive(Form1);
     ShowActive(Form3);
-    QTest::mouseClick(Form3->RadioButton2->Widget(), Qt::LeftButton);
-    Form3->Widget()->close();
+    QTest::mouseClick(Form3->RadioButton2->ReadyWidget(), Qt::LeftButton);
+    Form3->ReadyWidget()->close();
     EXPECT_FALSE(Form3->Visible);
     EXPECT_FALSE(app->Terminated);
     Form3->Show();
@@ -162,14 +162,14 @@ TEST_F(OptionsWindow, OkReceivesTheValueAfterTheFieldIsLeft) {
         ShowActive(Form1);
         Form1->Button2->Click();
         ASSERT_TRUE(
-            QTest::qWaitFor([] { return QApplication::activeWindow() == Form3->Widget(); }));
-        QWidget *field = Form3->CSpinEdit1->Widget()->focusProxy();
+            QTest::qWaitFor([] { return QApplication::activeWindow() == Form3->ReadyWidget(); }));
+        QWidget *field = Form3->CSpinEdit1->ReadyWidget()->focusProxy();
         if (!field)
-            field = Form3->CSpinEdit1->Widget();
+            field = Form3->CSpinEdit1->ReadyWidget();
         field->setFocus(Qt::TabFocusReason);
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, typed);
-        QTest::mouseClick(Form3->Button1->Widget(), Qt::LeftButton);
+        QTest::mouseClick(Form3->Button1->ReadyWidget(), Qt::LeftButton);
         EXPECT_EQ(Form1->Memo2->Lines->Text(), AnsiString(list)) << typed;
     }
 }

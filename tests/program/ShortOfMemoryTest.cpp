@@ -74,7 +74,7 @@ class Road : public ProgramWindows,
         dialogs.answers.push_back(AnsiString(path));
         Form1->Button3->Click();
     }
-    PaneWidget *ListPane() const { return static_cast<PaneWidget *>(Form1->Memo2->Widget()); }
+    PaneWidget *ListPane() const { return static_cast<PaneWidget *>(Form1->Memo2->ReadyWidget()); }
     void PasteIntoTheList() {
         QTest::keyClick(ListPane(), Qt::Key_V, Qt::ControlModifier);
         for (int i = 0; i < 3; ++i)
@@ -202,7 +202,7 @@ const RoadStep kConvert{"convert",
                                 << "not the start of the list";
                             EXPECT_FALSE(Form1->Button3->Enabled);
                             EXPECT_FALSE(Form3->Visible);
-                            EXPECT_TRUE(Form1->Memo2->Widget()->updatesEnabled())
+                            EXPECT_TRUE(Form1->Memo2->ReadyWidget()->updatesEnabled())
                                 << "the list is never drawn again";
                             EXPECT_TRUE(road.Playlist() == road.shownPlaylist);
                             road.ExpectTheNextConversionToWork();

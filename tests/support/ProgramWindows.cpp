@@ -12,17 +12,18 @@
 
 void ShowActive(TForm *form) {
     form->Show();
-    EXPECT_TRUE(QTest::qWaitFor([form] { return QApplication::activeWindow() == form->Widget(); }))
-        << form->Name.Bytes();
+    EXPECT_TRUE(QTest::qWaitFor([form] {
+        return QApplication::activeWindow() == form->ReadyWidget();
+    })) << form->Name.Bytes();
 }
 
-void ExpectSize(const TControl *control, int width, int height, const char8_t *caption) {
+void ExpectSize(TControl *control, int width, int height, const char8_t *caption) {
     if (width > 0) {
         EXPECT_EQ(control->GetWidth(), width);
         EXPECT_EQ(control->GetHeight(), height);
         return;
     }
-    const QFontMetrics metrics(control->Widget()->font());
+    const QFontMetrics metrics(control->ReadyWidget()->font());
     EXPECT_GE(control->GetWidth(), metrics.horizontalAdvance(Utf8(caption)));
     EXPECT_GE(control->GetHeight(), metrics.height());
 }

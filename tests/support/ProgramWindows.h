@@ -13,7 +13,7 @@ class TForm;
 
 // The control has the stored size, or with a width of -1 the size of its
 // caption in the font it is shown in.
-void ExpectSize(const TControl *control, int width, int height, const char8_t *caption);
+void ExpectSize(TControl *control, int width, int height, const char8_t *caption);
 
 // Shows a window and waits until it is the active one.
 void ShowActive(TForm *form);
