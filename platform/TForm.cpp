@@ -370,8 +370,9 @@ void TForm::Activated() {
     host_->Deliver(OnActivate, this);
 }
 
-// Where Qt would draw the frame, it would draw a maximise button on every
-// window: a window without one draws its own frame there.
+// Where Qt draws the frame, it draws a maximise button on every window: a
+// window without one draws its own frame there. Where the compositor draws
+// frames, they honour the window's flags and size limits.
 void TForm::ApplyFrame() {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (borderIcons_.SystemMenu)
@@ -380,7 +381,7 @@ void TForm::ApplyFrame() {
         flags |= Qt::WindowMinimizeButtonHint;
     if (borderIcons_.Maximize)
         flags |= Qt::WindowMaximizeButtonHint;
-    const bool drawn = OnWayland() && !borderIcons_.Maximize;
+    const bool drawn = QtDrawsFrames() && !borderIcons_.Maximize;
     // Qt drops the frameless hint beside any hint of a title bar.
     if (drawn)
         flags = Qt::Window | Qt::FramelessWindowHint;

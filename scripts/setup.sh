@@ -20,6 +20,8 @@ program_set=(
     # The layer's one direct X11 call, and pkg-config to find it.
     libxcb1-dev
     pkg-config
+    # The Wayland client library: whether the compositor draws frames.
+    libwayland-dev
     # The font the captions are laid out for, and the fallback the look
     # names after it.
     fonts-liberation
@@ -91,13 +93,15 @@ test_set=(
 )
 
 # Taken without the packages they recommend: KWin, on a virtual screen,
-# keeps owned windows with their main window; it recommends the Plasma
-# desktop, some 600 packages that the test does not use. devscripts brings
+# keeps owned windows with their main window, and frames them with the
+# Plasma desktop's own frames (Breeze); it recommends the Plasma desktop,
+# some 600 packages that the test does not use. devscripts brings
 # hardening-check, which the package tests run on the program; of its
 # recommendations, the tests need none. Orca, the screen reader, follows the
 # road with speech off; it recommends the braille display's X client.
 test_set_bare=(
     kwin-wayland
+    kwin-style-breeze
     devscripts
     orca
 )

@@ -13,7 +13,9 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMenu>
+#include <QWindow>
 
 namespace {
 
@@ -87,6 +89,32 @@ class ApplicationAccessible : public QAccessibleApplication {
     }
 };
 
+// A window stays the active one while a popup of the program has the
+// keyboard, yet Qt tells screen readers, as the keyboard goes to the popup
+// and as it comes back, that the window was activated, and they announce the
+// window over the menu that opened. Such a focus event of a window that stays
+// active carries nothing else (a window acts on one only when Tab brings the
+// focus in), so it is held back.
+class PopupFocus : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject *target, QEvent *event) override {
+        const bool in = event->type() == QEvent::FocusIn;
+        auto *window = qobject_cast<QWindow *>(target);
+        if (!window || (!in && event->type() != QEvent::FocusOut))
+            return false;
+        const QWidget *active = QApplication::activeWindow();
+        if (!active || active->windowHandle() != window)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (in)
+            return reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason;
+        return reason == Qt::PopupFocusReason;
+    }
+};
+
 QAccessibleInterface *Interface(const QString &, QObject *object) {
     if (object == qApp)
         return new ApplicationAccessible;
@@ -106,4 +134,5 @@ QAccessibleInterface *Interface(const QString &, QObject *object) {
 
 void InstallAccessibleInterfaces() {
     QAccessible::installFactory(Interface);
+    qApp->installEventFilter(new PopupFocus(qApp));
 }

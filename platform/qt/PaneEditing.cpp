@@ -375,10 +375,14 @@ void PaneWidget::PopUpMenuAtCaret() {
         menu->setActiveAction(menu->actions().first());
 }
 
+// The menu takes the keyboard as it opens, and a screen reader is told so:
+// that is what makes it say that a menu opened, before the item it is on.
 QMenu *PaneWidget::PopUpMenu(QPoint at) {
     QMenu *menu = CreateStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(at);
+    QAccessibleEvent focus(menu, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
     return menu;
 }
 

@@ -527,11 +527,17 @@ void PaneWidget::timerEvent(QTimerEvent *event) {
     });
 }
 
+// Qt gives the keyboard back from a closed menu without telling screen
+// readers, which then stay on the menu's item: the pane says it has it.
 void PaneWidget::focusInEvent(QFocusEvent *event) {
     Guarded([&] {
         QAbstractScrollArea::focusInEvent(event);
         RestartBlink();
         viewport()->update();
+        if (event->reason() == Qt::PopupFocusReason && !QApplication::activePopupWidget()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
     });
 }
 

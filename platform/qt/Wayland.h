@@ -7,6 +7,12 @@ class QWidget;
 // What the window set needs where the program runs on Wayland itself.
 bool OnWayland();
 
+// Whether Qt draws the windows' frames: on Wayland, where the compositor
+// draws none of its own. A compositor that draws them (KWin) offers them
+// through xdg-decoration, and Qt then asks it for them; weston and GNOME's
+// mutter offer none.
+bool QtDrawsFrames();
+
 // On Wayland a window belongs to another only through its transient
 // parent: the compositor keeps it with that window, above it and, where the
 // compositor does so, minimised with it and off the task bar. On X11 the

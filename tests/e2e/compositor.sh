@@ -340,6 +340,48 @@ e2e_a11y_press() {
     e2e_fail "no button '$name' in a window '$title'"
 }
 
+# Waits until the accessibility tree has a window of the program titled TITLE
+# and sets a11y_window to its path.
+a11y_window=
+e2e_a11y_wait_window() {
+    local title=$1 limit window
+    e2e_a11y_find_app
+    limit=$(e2e_deadline "$E2E_WINDOW_TIMEOUT")
+    while e2e_before "$limit"; do
+        for window in $(e2e_a11y_children /org/a11y/atspi/accessible/root); do
+            if [[ "$(e2e_a11y_name "$window")" == "$title" ]]; then
+                a11y_window=$window
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    e2e_fail "no window titled '$title' in the accessibility tree within ${E2E_WINDOW_TIMEOUT} s"
+}
+
+# Checks where the window titled TITLE has the control named NAME, laid out
+# by FORM as CONTROL: at its place in the client area, moved by LEFT TOP, the
+# frame that the program draws around the client area where it draws one.
+# Read from the accessibility tree, which counts from the window's corner:
+#   e2e_expect_control_at TITLE NAME FORM CONTROL LEFT TOP
+e2e_expect_control_at() {
+    local title=$1 name=$2 form=$3 id=$4 left=$5 top=$6 control reply x y
+    e2e_a11y_wait_window "$title"
+    e2e_control_box "$form" "$id"
+    read -r x y _ _ <<<"$control_box"
+    for control in $(e2e_a11y_children "$a11y_window"); do
+        [[ "$(e2e_a11y_name "$control")" == "$name" ]] || continue
+        # Coordinates counted from the window (ATSPI_COORD_TYPE_WINDOW).
+        reply=$(e2e_a11y_call "$control" org.a11y.atspi.Component.GetExtents 1) ||
+            e2e_fail "the accessibility tree gives no place for '$name' in '$title'"
+        read -r reply <<<"$(grep -oE -- '-?[0-9]+' <<<"$reply" | head -n 2 | tr '\n' ' ')"
+        [[ "$reply" == "$((x + left)) $((y + top))" ]] ||
+            e2e_fail "'$name' stands at ($reply) in '$title', not at ($((x + left)) $((y + top)))"
+        return 0
+    done
+    e2e_fail "no control '$name' in a window '$title'"
+}
+
 # ---- mutter -----------------------------------------------------------------------------
 # GNOME's compositor as Debian ships it, on a virtual screen, with no
 # display and no input devices of its own: it starts XWayland, as a GNOME

@@ -6,7 +6,9 @@
 # task bar does, minimises the About window with it; a click on the task-bar
 # entry brings both back, the main window active. The About window
 # minimised on its own stays on the task bar and the window switcher, where
-# KWin brings it back from.
+# KWin brings it back from. KWin draws the frames, offered to the program
+# through xdg-decoration: the main and About windows draw no title bar of
+# their own there, and KWin's frame has no maximise action for them.
 #
 # Usage: kwin_minimise.sh /path/to/korvatin /path/to/grab_window
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -33,6 +35,23 @@ e2e_kwin_script "for (const w of workspace.clientList())
 grep -qxF 'O Programie...|false|false' <<<"$kwin_output" ||
     e2e_fail "the About window is left off the task bar or the switcher:"$'\n'"$kwin_output"
 e2e_log "KWin has the About window as the main window's"
+
+# Each window's surface is its client area alone, with its controls at
+# their places; KWin's frame stands around it and offers no maximising.
+forms=$E2E_SOURCE_ROOT/program
+e2e_expect_control_at Korvatin Wczytaj... "$forms/List.form" Button1 0 0
+e2e_expect_control_at 'O Programie...' OK "$forms/O_Programie.form" Button1 0 0
+e2e_kwin_script "for (const w of workspace.clientList()) {
+    if (w.pid != $app_pid) continue;
+    const frame = w.frameGeometry, surface = w.bufferGeometry;
+    print(w.caption + '|' + surface.width + 'x' + surface.height + '|'
+          + (frame.height > surface.height) + '|' + w.maximizable);
+}"
+for want in 'Korvatin|672x508|true|false' 'O Programie...|523x347|true|false'; do
+    grep -qxF "$want" <<<"$kwin_output" ||
+        e2e_fail "KWin has not '$want' (title|surface|framed|maximisable) but:"$'\n'"$kwin_output"
+done
+e2e_log "KWin frames the main and About windows, with no title bar of the program's and no maximising"
 
 e2e_kwin_minimise Korvatin true
 e2e_wait_kwin_window Korvatin 'true||false' "the minimised main window"

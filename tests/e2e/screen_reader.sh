@@ -7,7 +7,8 @@
 # Load, the open dialog and the path typed into it, Convert, the options
 # window with the start number, Up and the number after it, OK and the
 # closing message, Save list, the save dialog, the list saved, and the list
-# pane's menu.
+# pane's menu, opened and closed over the main window, which Orca does not
+# announce again.
 #
 # Orca runs here as CI runs it, and needs nothing CI lacks: as root (Orca
 # does not mind), on the test's own X server, its own accessibility bus, and
@@ -158,14 +159,25 @@ orca_says "$mark" 'Zapisz +listę\.\.\. push button\.' "Zapisz  listę... push b
 e2e_expect_file "$workdir/saved.txt" "$workdir/expected.txt" "the list saved with Orca running"
 
 # ---- The list pane's menu ------------------------------------------------------------
-# Back to the list pane; Shift+F10 opens its menu, which Orca announces as
-# it opens, by its first item, with no key pressed in it.
+# Back to the list pane; Shift+F10 opens its menu, which takes the focus,
+# named after the pane, and Orca announces it as it opens, by its first
+# item, with no key pressed in it. The main window stays active under the
+# menu: Orca says nothing of it while the menu is open, and once Escape has
+# closed the menu it announces the pane again.
 mark
 e2e_key "$MAIN" shift+Tab
 orca_says "$mark" 'Lista utworów text\.' "the list pane again"
 mark
+opened=$mark
 e2e_key "$MAIN" shift+F10
+e2e_wait_heard "$said" "$mark" 'focus: for \[popup menu \| Lista utworów\]' \
+    "the pane's menu taking the focus" 60
 orca_says "$mark" 'Cofnij.*' "Cofnij, the first item of the pane's menu, as it opens"
+mark
 xdo key Escape
+orca_says "$mark" 'Lista utworów text\.' "the list pane, once Escape has closed the menu"
+frame=$(awk -v from="$opened" -v to="$heard_at" 'NR > from && NR < to && /SPEECH OUTPUT: .Korvatin frame/' "$said")
+[[ -z "$frame" ]] || e2e_fail "Orca announced the main window again over its menu: $frame"
+e2e_log "no word of the main window while its menu was open"
 
 e2e_pass
