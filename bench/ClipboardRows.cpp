@@ -76,10 +76,21 @@ std::string ListText(long lines) {
     return text;
 }
 
-struct Running {
-    Running() {
+// The application object first, then a window like the main one with one
+// pane like the list pane, without the pane's limits.
+struct ProgramApplication {
+    ProgramApplication() {
         Application = &application;
         application.Initialize();
+    }
+    TApplication application;
+};
+
+struct Running;
+size_t SetList(Running &running);
+
+struct Running : ProgramApplication {
+    Running() {
         form.SetBounds(0, 0, 680, 535);
         pane.SetParent(&form);
         pane.SetScrollBars(TScrollStyle::ssBoth);
@@ -98,10 +109,17 @@ struct Running {
         QApplication::processEvents();
         form.Widget()->grab();
     }
-    TApplication application;
     TForm form{nullptr};
     TMemo pane{&form};
 };
+
+// The list set as the pane's text, and its size; no copy of it is kept.
+size_t SetList(Running &running) {
+    AnsiString text(ListText(kLines));
+    const size_t size = text.Bytes().size();
+    running.pane.Lines->Text = std::move(text);
+    return size;
+}
 
 // Runs a shell command while the event loop serves the clipboard.
 bool RunServing(const QString &command) {
@@ -126,8 +144,7 @@ size_t CountFromFile(const std::string &path) {
 // Prints: copy ms, MB; cut ms, MB; serving ms, MB; bytes read, expected.
 int CopyMeasurement(const std::string &folder) {
     Running running;
-    const std::string text = ListText(kLines);
-    running.pane.Lines->Text = AnsiString(text);
+    const size_t size = SetList(running);
     running.Key(Qt::Key_End, Qt::ControlModifier);
     running.Key(Qt::Key_A, Qt::ControlModifier);
     const Cost copy = Measure([&] { running.Key(Qt::Key_C, Qt::ControlModifier); });
@@ -141,7 +158,7 @@ int CopyMeasurement(const std::string &folder) {
                               .arg(QString::fromStdString(count)));
     });
     // The text is ASCII: what is read is the text without its CRs.
-    const size_t expected = text.size() - static_cast<size_t>(kLines);
+    const size_t expected = size - static_cast<size_t>(kLines);
     std::printf("%.2f %.1f %.2f %.1f %.2f %.1f %zu %zu\n", copy.ms, copy.grownMb, cut.ms,
                 cut.grownMb, serve.ms, serve.grownMb, read ? CountFromFile(count) : 0, expected);
     return 0;
@@ -164,8 +181,7 @@ bool WaitForOtherOwner() {
 // text. Prints: bare ms, paste ms, paste MB, right; the same for the own copy.
 int PasteMeasurement(const std::string &folder) {
     Running running;
-    const std::string text = ListText(kLines);
-    running.pane.Lines->Text = AnsiString(text);
+    const size_t size = SetList(running);
     PaneDocument &document = running.widget()->Document();
     const size_t middle = document.LineStart(document.LineCount() / 2);
 
@@ -188,7 +204,7 @@ int PasteMeasurement(const std::string &folder) {
     const Cost paste = Measure([&] { running.Key(Qt::Key_V, Qt::ControlModifier); });
     const size_t lineFeeds = static_cast<size_t>(std::count(pasted.begin(), pasted.end(), '\n'));
     const bool right = bareSize == static_cast<qsizetype>(pasted.size()) &&
-                       document.Size() == text.size() + pasted.size() + lineFeeds &&
+                       document.Size() == size + pasted.size() + lineFeeds &&
                        document.Slice(middle, 12) == "C:\\Muzyka\\Wk";
     bare.ms =
         std::min(bare.ms, Measure([] { QApplication::clipboard()->mimeData()->text().size(); }).ms);
@@ -203,8 +219,7 @@ int PasteMeasurement(const std::string &folder) {
     const Cost ownBare = Measure([] { QApplication::clipboard()->mimeData()->text().size(); });
     document.SetSelection(middle, middle);
     const Cost ownPaste = Measure([&] { running.Key(Qt::Key_V, Qt::ControlModifier); });
-    const bool ownRight =
-        document.Size() == text.size() + copied && document.Slice(middle, 3) == "1. ";
+    const bool ownRight = document.Size() == size + copied && document.Slice(middle, 3) == "1. ";
     std::printf("%.2f %.2f %.1f %d %.2f %.2f %.1f %d\n", bare.ms, paste.ms, paste.grownMb,
                 right ? 1 : 0, ownBare.ms, ownPaste.ms, ownPaste.grownMb, ownRight ? 1 : 0);
     return 0;
