@@ -141,7 +141,8 @@ size_t CountFromFile(const std::string &path) {
 }
 
 // Copy and cut of all of the list, and another program reading it back.
-// Prints: copy ms, MB; cut ms, MB; serving ms, MB; bytes read, expected.
+// Prints: copy ms, MB; cut ms, MB; serving ms, MB; bytes read, expected;
+// making the data alone ms, MB.
 int CopyMeasurement(const std::string &folder) {
     Running running;
     const size_t size = SetList(running);
@@ -151,6 +152,9 @@ int CopyMeasurement(const std::string &folder) {
     const Cost cut = Measure([&] { running.Key(Qt::Key_X, Qt::ControlModifier); });
     // The text served is the one cut, after the pane changed.
     running.Key(Qt::Key_Z, Qt::ControlModifier);
+    // What making the data alone costs, as Qt asks for it for another program.
+    const Cost made = Measure(
+        [] { QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")).size(); });
     const std::string count = folder + "/clipboard-read.count";
     bool read = false;
     const Cost serve = Measure([&] {
@@ -159,8 +163,9 @@ int CopyMeasurement(const std::string &folder) {
     });
     // The text is ASCII: what is read is the text without its CRs.
     const size_t expected = size - static_cast<size_t>(kLines);
-    std::printf("%.2f %.1f %.2f %.1f %.2f %.1f %zu %zu\n", copy.ms, copy.grownMb, cut.ms,
-                cut.grownMb, serve.ms, serve.grownMb, read ? CountFromFile(count) : 0, expected);
+    std::printf("%.2f %.1f %.2f %.1f %.2f %.1f %zu %zu %.2f %.1f\n", copy.ms, copy.grownMb, cut.ms,
+                cut.grownMb, serve.ms, serve.grownMb, read ? CountFromFile(count) : 0, expected,
+                made.ms, made.grownMb);
     return 0;
 }
 
@@ -298,17 +303,18 @@ void ClipboardRows(const char *self, const std::string &folder) {
         return;
     }
     const std::string prefix = "DISPLAY=" + display + " " + self;
-    const std::vector<double> copy = Figures(prefix + " --clipboard-copy '" + folder + "'", 8);
+    const std::vector<double> copy = Figures(prefix + " --clipboard-copy '" + folder + "'", 10);
     const std::vector<double> paste = Figures(prefix + " --clipboard-paste '" + folder + "'", 8);
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
     std::printf("clipboard, %ld lines, processor time of this process and its peak's growth:\n",
                 kLines);
-    if (copy.size() == 8)
+    if (copy.size() == 10)
         std::printf("  Ctrl+C of all %.1f ms +%.1f MB, Ctrl+X of all %.1f ms +%.1f MB; read back "
-                    "by another program (%.0f MB): serving it %.1f ms +%.1f MB%s\n",
+                    "by another program (%.0f MB): serving it %.1f ms +%.1f MB%s, of which "
+                    "making the data %.1f ms +%.1f MB\n",
                     copy[0], copy[1], copy[2], copy[3], copy[7] / 1e6, copy[4], copy[5],
-                    copy[6] == copy[7] ? "" : " (WRONG SIZE READ)");
+                    copy[6] == copy[7] ? "" : " (WRONG SIZE READ)", copy[8], copy[9]);
     else
         std::printf("  copy measurement failed\n");
     if (paste.size() == 8)
