@@ -27,6 +27,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -142,7 +143,7 @@ size_t CountFromFile(const std::string &path) {
 
 // Copy and cut of all of the list, and another program reading it back.
 // Prints: copy ms, MB; cut ms, MB; serving ms, MB; bytes read, expected;
-// making the data alone ms, MB.
+// making the data alone ms, MB; a copy of as much ms.
 int CopyMeasurement(const std::string &folder) {
     Running running;
     const size_t size = SetList(running);
@@ -152,9 +153,17 @@ int CopyMeasurement(const std::string &folder) {
     const Cost cut = Measure([&] { running.Key(Qt::Key_X, Qt::ControlModifier); });
     // The text served is the one cut, after the pane changed.
     running.Key(Qt::Key_Z, Qt::ControlModifier);
-    // What making the data alone costs, as Qt asks for it for another program.
+    // What making the data alone costs, as Qt asks for it for another
+    // program, against the least a pass that makes it can cost: a copy of
+    // as many bytes into fresh memory.
+    QByteArray data;
     const Cost made = Measure(
-        [] { QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")).size(); });
+        [&] { data = QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")); });
+    const Cost least = Measure([&] {
+        QByteArray fresh(data.size(), Qt::Uninitialized);
+        std::memcpy(fresh.data(), data.constData(), static_cast<size_t>(data.size()));
+    });
+    data = QByteArray();
     const std::string count = folder + "/clipboard-read.count";
     bool read = false;
     const Cost serve = Measure([&] {
@@ -163,9 +172,9 @@ int CopyMeasurement(const std::string &folder) {
     });
     // The text is ASCII: what is read is the text without its CRs.
     const size_t expected = size - static_cast<size_t>(kLines);
-    std::printf("%.2f %.1f %.2f %.1f %.2f %.1f %zu %zu %.2f %.1f\n", copy.ms, copy.grownMb, cut.ms,
-                cut.grownMb, serve.ms, serve.grownMb, read ? CountFromFile(count) : 0, expected,
-                made.ms, made.grownMb);
+    std::printf("%.2f %.1f %.2f %.1f %.2f %.1f %zu %zu %.2f %.1f %.2f\n", copy.ms, copy.grownMb,
+                cut.ms, cut.grownMb, serve.ms, serve.grownMb, read ? CountFromFile(count) : 0,
+                expected, made.ms, made.grownMb, least.ms);
     return 0;
 }
 
@@ -303,18 +312,19 @@ void ClipboardRows(const char *self, const std::string &folder) {
         return;
     }
     const std::string prefix = "DISPLAY=" + display + " " + self;
-    const std::vector<double> copy = Figures(prefix + " --clipboard-copy '" + folder + "'", 10);
+    const std::vector<double> copy = Figures(prefix + " --clipboard-copy '" + folder + "'", 11);
     const std::vector<double> paste = Figures(prefix + " --clipboard-paste '" + folder + "'", 8);
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
     std::printf("clipboard, %ld lines, processor time of this process and its peak's growth:\n",
                 kLines);
-    if (copy.size() == 10)
+    if (copy.size() == 11)
         std::printf("  Ctrl+C of all %.1f ms +%.1f MB, Ctrl+X of all %.1f ms +%.1f MB; read back "
                     "by another program (%.0f MB): serving it %.1f ms +%.1f MB%s, of which "
-                    "making the data %.1f ms +%.1f MB\n",
+                    "making the data %.1f ms +%.1f MB (a copy of as much into fresh memory "
+                    "%.1f ms)\n",
                     copy[0], copy[1], copy[2], copy[3], copy[7] / 1e6, copy[4], copy[5],
-                    copy[6] == copy[7] ? "" : " (WRONG SIZE READ)", copy[8], copy[9]);
+                    copy[6] == copy[7] ? "" : " (WRONG SIZE READ)", copy[8], copy[9], copy[10]);
     else
         std::printf("  copy measurement failed\n");
     if (paste.size() == 8)
