@@ -284,6 +284,25 @@ std::vector<double> Figures(const std::string &command, size_t count) {
     return figures;
 }
 
+// The measurement run `kRuns` times, each in a process of its own: of each
+// figure the least over the runs, but the most of those `most` marks (the
+// memory). Empty if a run failed.
+constexpr int kRuns = 3;
+
+std::vector<double> Best(const std::string &command, const std::vector<bool> &most) {
+    std::vector<double> best;
+    for (int run = 0; run < kRuns; ++run) {
+        const std::vector<double> figures = Figures(command, most.size());
+        if (figures.size() != most.size())
+            return {};
+        if (best.empty())
+            best = figures;
+        for (size_t i = 0; i < figures.size(); ++i)
+            best[i] = most[i] ? std::max(best[i], figures[i]) : std::min(best[i], figures[i]);
+    }
+    return best;
+}
+
 } // namespace
 
 int ClipboardMeasurement(int argc, char **argv) {
@@ -312,12 +331,16 @@ void ClipboardRows(const char *self, const std::string &folder) {
         return;
     }
     const std::string prefix = "DISPLAY=" + display + " " + self;
-    const std::vector<double> copy = Figures(prefix + " --clipboard-copy '" + folder + "'", 11);
-    const std::vector<double> paste = Figures(prefix + " --clipboard-paste '" + folder + "'", 8);
+    const std::vector<double> copy =
+        Best(prefix + " --clipboard-copy '" + folder + "'",
+             {false, true, false, true, false, true, false, false, false, true, false});
+    const std::vector<double> paste = Best(prefix + " --clipboard-paste '" + folder + "'",
+                                           {false, false, true, false, false, false, true, false});
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
-    std::printf("clipboard, %ld lines, processor time of this process and its peak's growth:\n",
-                kLines);
+    std::printf("clipboard, %ld lines, processor time of this process and its peak's growth "
+                "(least time and most growth of %d runs):\n",
+                kLines, kRuns);
     if (copy.size() == 11)
         std::printf("  Ctrl+C of all %.1f ms +%.1f MB, Ctrl+X of all %.1f ms +%.1f MB; read back "
                     "by another program (%.0f MB): serving it %.1f ms +%.1f MB%s, of which "
