@@ -49,16 +49,19 @@ QVariant PaneMimeData::Made(const QString &mimeType, QMetaType type) const {
     return Utf8();
 }
 
-// Measured first, so that the bytes are made once, in memory of their size.
+// Written once, into room for the most the bytes can make (three bytes a
+// byte, of which pages never written cost no memory), then trimmed to what
+// they made.
 QByteArray PaneMimeData::Utf8() const {
-    size_t size = 0;
-    text_.Visit([&size](std::string_view run) { size += ShownUtf8Size(run); });
-    if (size >= kRoomCheckedFrom)
-        CheckRoomFor(size);
-    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    const size_t most = 3 * (text_.Size() - text_.LineBreaks());
+    if (most >= kRoomCheckedFrom)
+        CheckRoomFor(most);
+    QByteArray bytes(static_cast<qsizetype>(most), Qt::Uninitialized);
     char *out = bytes.data();
-    const char *end = out + size;
+    const char *end = out + most;
     text_.Visit([&](std::string_view run) { out = WriteShownUtf8(run, out, end); });
+    bytes.resize(out - bytes.data());
+    bytes.squeeze();
     return bytes;
 }
 
