@@ -162,27 +162,6 @@ unsigned NotPlain(__m128i sixteen) {
 
 } // namespace
 
-size_t ShownUtf8Size(std::string_view bytes) {
-    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
-    const std::array<Utf8Form, 256> &forms = Utf8Forms();
-    size_t size = 0;
-    size_t i = 0;
-#ifdef __SSE2__
-    for (; i + 16 <= bytes.size(); i += 16) {
-        unsigned special = NotPlain(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i)));
-        size += 16;
-        for (; special != 0; special &= special - 1) {
-            const unsigned char byte = in[i + static_cast<size_t>(__builtin_ctz(special))];
-            size += byte == '\r' ? 0 : forms[byte].length;
-            --size;
-        }
-    }
-#endif
-    for (; i < bytes.size(); ++i)
-        size += in[i] == '\r' ? 0 : forms[in[i]].length;
-    return size;
-}
-
 char *WriteShownUtf8(std::string_view bytes, char *out, const char *end) {
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::array<Utf8Form, 256> &forms = Utf8Forms();

@@ -28,9 +28,8 @@ std::string TypedBytes(const QString &text);
 void WriteTyped(std::u16string_view text, PaneInputWriter &out);
 
 // A pane's bytes as the clipboard hands them to other programs, each line
-// break one LF (its CR left out): as UTF-8, of which ShownUtf8Size says
-// how much they make, and as UTF-16. Each writes at `out`, with room up to
-// `end`, and gives back where it ended.
-size_t ShownUtf8Size(std::string_view bytes);
+// break one LF (its CR left out): as UTF-8, at most three bytes a byte,
+// and as UTF-16. Each writes at `out`, with room up to `end`, and gives
+// back where it ended.
 char *WriteShownUtf8(std::string_view bytes, char *out, const char *end);
 char16_t *WriteShown(std::string_view bytes, char16_t *out, const char16_t *end);
