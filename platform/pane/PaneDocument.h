@@ -295,7 +295,8 @@ class PaneDocument {
               const std::vector<PanePiece> *removedPieces, const PaneStore *removedStore);
 
     PaneStore store_;
-    // Shared with the snapshots that read the store, once one is taken.
+    // Shared with the snapshots that read the store, once one is taken:
+    // whatever puts another store in its place hands it over first.
     mutable std::shared_ptr<PaneStoreKeeper> keeper_;
     std::vector<PanePiece> pieces_;
     std::vector<Position> positions_;

@@ -46,8 +46,8 @@ QTextOption PaneOption() {
     return option;
 }
 
-// Text as screen readers and the clipboard see it, a line break as one
-// character: `visit` hands over the bytes a run at a time.
+// Text as screen readers see it, a line break as one character: `visit`
+// hands over the bytes a run at a time.
 template <class Visit> QString Shown(Visit visit, size_t length) {
     if (length >= kRoomCheckedFrom)
         CheckRoomFor(length * sizeof(QChar));
