@@ -624,11 +624,24 @@ TEST(Document, RandomScriptsMatchThePlainModel) {
         PaneScript<RandomChoices> script(choices);
         PaneDocument document;
         PaneModel model;
+        // Snapshots taken along the way still read what they were taken of.
+        std::vector<std::pair<PaneSnapshot, std::string>> snapshots;
         int step = 0;
         while (script.Step(document, model)) {
             ++step;
             const std::string parted = PaneScript<RandomChoices>::Compare(document, model);
             ASSERT_EQ(parted, "") << "after these steps:\n" << script.log;
+            if (step % 25 == 0) {
+                const size_t from = model.text.size() / 3;
+                const size_t length = model.text.size() / 3;
+                snapshots.emplace_back(document.Snapshot(from, length),
+                                       model.text.substr(from, length));
+            }
+        }
+        for (const auto &[snapshot, taken] : snapshots) {
+            std::string read;
+            snapshot.Visit([&read](std::string_view run) { read += run; });
+            EXPECT_EQ(read, taken) << "after these steps:\n" << script.log;
         }
     }
 }
