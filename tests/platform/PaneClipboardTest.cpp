@@ -3,11 +3,13 @@
 // What a pane's copy, cut and drag hand over: data made only when asked,
 // from the selection as it was at the copy, in the forms asked for; and a
 // paste of it, from this program or another, gives back the same bytes.
+// The conversions they use, between the bytes and Unicode.
 #include "platform/qt/PaneClipboard.h"
 #include "TestApplication.h"
 #include "platform/TForm.h"
 #include "platform/controls/TMemo.h"
 #include "platform/qt/PaneWidget.h"
+#include "platform/qt/ScreenText.h"
 #include "platform/text/Cp1250.h"
 
 #include <QApplication>
@@ -18,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -163,6 +167,64 @@ TEST_F(PaneClipboard, PasteOfACopyStopsAtThePanesRoom) {
     target.Lines->Text = "";
     PasteIntoTarget();
     EXPECT_EQ(Text(target), "ab\r\ncd");
+}
+
+// The conversions look at sixteen units or bytes at a time: texts with
+// every kind of unit at every place among the sixteen, and room that ends
+// anywhere, against the plain conversions one unit or byte at a time.
+// One in `rare` is not a plain letter.
+std::u16string RandomUnits(std::mt19937 &random, size_t length, unsigned rare) {
+    static const char16_t kinds[] = {u'a', u'Z',  u'~',   u'\t',  u'\r',  u'\n',  0,      0x7F,
+                                     0xE9, 0x17C, 0x20AC, 0x2028, 0x2029, 0xD83D, 0xDE00, 0x416};
+    std::u16string units;
+    for (size_t i = 0; i < length; ++i)
+        units += random() % rare == 0 ? kinds[random() % std::size(kinds)] : u'a';
+    return units;
+}
+
+TEST(ScreenText, TypedTextWrittenInOnePassIsWhatTypedBytesAndTheRuleMake) {
+    std::mt19937 random(1250);
+    for (int round = 0; round < 3000; ++round) {
+        const std::u16string units = RandomUnits(random, random() % 200, round % 2 ? 3 : 40);
+        const QString text = QString::fromStdU16String(units);
+        const PaneCapacity room{round % 2 == 0 ? PaneCapacity::kMostBytes : random() % 80,
+                                round % 3 == 0 ? PaneCapacity::kMostBytes : random() % 8};
+        PaneDocument typed, written;
+        typed.SetCapacity(room);
+        written.SetCapacity(room);
+        const PaneDocument::Fit fit = typed.Replace(0, 0, TypedBytes(text));
+        const auto write = [&units](char *at, size_t bytes, size_t lineBreaks) {
+            PaneInputWriter out(at, bytes, lineBreaks);
+            WriteTyped(units, out);
+            return PaneDocument::Written{out.Written(), !out.Full()};
+        };
+        ASSERT_EQ(written.ReplaceWritten(0, 0, 2 * units.size(), write), fit) << round;
+        ASSERT_EQ(written.Slice(0, written.Size()), typed.Slice(0, typed.Size())) << round;
+    }
+}
+
+TEST(ScreenText, ShownBytesAreEachBytesCharacterWithoutTheBreaksCr) {
+    std::mt19937 random(1251);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const unsigned rare = round % 2 ? 3 : 40;
+        for (size_t i = 0, length = random() % 200; i < length; ++i)
+            bytes += random() % rare == 0 ? static_cast<char>(1 + random() % 255) : 'a';
+        std::string crless = bytes;
+        std::erase(crless, '\r');
+        const std::u16string utf16 = cp1250::Decode(crless);
+        const std::u8string utf8 = cp1250::ToUtf8(crless);
+        // Room for exactly what they make, and no more.
+        std::u16string shown(utf16.size(), u'\0');
+        ASSERT_EQ(WriteShown(bytes, shown.data(), shown.data() + shown.size()) - shown.data(),
+                  static_cast<std::ptrdiff_t>(utf16.size()));
+        ASSERT_EQ(shown, utf16) << round;
+        std::string shownUtf8(utf8.size(), '\0');
+        ASSERT_EQ(WriteShownUtf8(bytes, shownUtf8.data(), shownUtf8.data() + shownUtf8.size()) -
+                      shownUtf8.data(),
+                  static_cast<std::ptrdiff_t>(utf8.size()));
+        ASSERT_EQ(shownUtf8, std::string(utf8.begin(), utf8.end())) << round;
+    }
 }
 
 } // namespace
