@@ -16,18 +16,21 @@ e2e_start_display
 e2e_start_bus
 
 # Windows-1250 with Polish letters, the euro sign and a byte of each upper
-# half's end; CR LF breaks, as a player writes them.
-printf 'C:\\Muzyka\\Za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1 \x80 \xff.mp3\r\nC:\\B\\Drugi.mp3\r\n' \
-    >"$workdir/list.m3u"
+# half's end; CR LF breaks, as a player writes them. Long enough (some
+# 500 KB) that the copy reads the pane's own store instead of a copy.
+{
+    printf 'C:\\Muzyka\\Za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1 \x80 \xff.mp3\r\n'
+    for ((i = 0; i < 8000; i++)); do
+        printf 'C:\\Muzyka\\Wykonawca %05d\\Utw\xf3r %05d \xbf\xf3\xb3w \x80 \x84.mp3\r\n' "$i" "$i"
+    done
+} >"$workdir/list.m3u"
+printf 'C:\\Inna\\Lista.mp3\r\n' >"$workdir/other.m3u"
 iconv -f CP1250 -t UTF-8 "$workdir/list.m3u" | tr -d '\r' >"$workdir/expected-utf8.txt" ||
     e2e_fail "iconv could not convert the playlist"
 head -n 1 "$workdir/expected-utf8.txt" >"$workdir/expected-line.txt"
 
 e2e_start_app
 e2e_load "$workdir/list.m3u"
-# A conversion makes a list, which Save needs; a paste then replaces it.
-e2e_open_options
-e2e_convert_ok "$found_window"
 
 # Reads the selection named (clipboard or primary) as another program does,
 # in the target given, into FILE.
@@ -42,11 +45,12 @@ read -r source_x source_y <<<"$control_centre"
 e2e_control_centre "$E2E_MAIN_FORM" Memo2
 read -r list_x list_y <<<"$control_centre"
 
-# Copied, then the pane changed: the other program still reads what was
-# copied, in every text target it is offered.
+# Copied, then the pane changed, and then given another text: the other
+# program still reads what was copied, in every text target it is offered.
 e2e_click "$MAIN" "$source_x" "$source_y"
 e2e_key "$MAIN" ctrl+a ctrl+c
 e2e_type "$MAIN" x
+e2e_load "$workdir/other.m3u"
 e2e_settle
 timeout 10 xclip -o -selection clipboard -t TARGETS >"$workdir/targets.txt" 2>&1 ||
     e2e_fail "xclip could not read the targets: $(cat "$workdir/targets.txt")"
@@ -59,8 +63,10 @@ done
 
 # The mouse's selection is the primary selection: a triple click takes the
 # first line with its break.
-e2e_key "$MAIN" ctrl+z
-e2e_settle
+e2e_load "$workdir/list.m3u"
+# A conversion makes a list, which Save needs; pastes replace it below.
+e2e_open_options
+e2e_convert_ok "$found_window"
 e2e_click "$MAIN" "$source_x" "$source_y"
 xdo key ctrl+Home || e2e_fail "xdotool could not press ctrl+Home"
 e2e_settle
