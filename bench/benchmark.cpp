@@ -12,6 +12,7 @@
 // Each measurement runs in a process of its own, so that its peak memory
 // is its own, and is given in processor time, which another program on a
 // shared machine changes less than the elapsed time.
+#include "ClipboardRows.h"
 #include "List.h"
 #include "O_Programie.h"
 #include "ProcessStatus.h"
@@ -693,6 +694,8 @@ int main(int argc, char **argv) {
         return Typing(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--editing")
         return Editing(std::atol(argv[2]));
+    if (const int done = ClipboardMeasurement(argc, argv); done >= 0)
+        return done;
 
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     std::vector<int> sizes;
@@ -787,6 +790,7 @@ int main(int argc, char **argv) {
         const bool met = EditingRows(argv[0], lines);
         editingMet = editingMet && met;
     }
+    ClipboardRows(argv[0], folder);
     // A playlist's lines are about 100 bytes long, a list's about 40; the
     // pane's capacity is chosen from these figures.
     for (const int lineBytes : {100, 40, 10}) {

@@ -52,6 +52,8 @@ test_set=(
     openbox
     xdotool
     x11-utils
+    # Another program on the clipboard, for the clipboard's end-to-end test.
+    xclip
     # The end-to-end tests read message boxes through the accessibility
     # tree: their own session bus, the accessibility bus and gdbus.
     dbus-daemon

@@ -18,6 +18,38 @@ constexpr size_t kAlwaysKept = 64 << 20;
 
 constexpr uint32_t kNone = UINT32_MAX;
 
+// A snapshot this short is copied: it then keeps no store alive.
+constexpr size_t kCopiedSnapshot = 64 << 10;
+
+// How much of a text with CR LF breaks fits in room for `bytes` bytes and
+// `lineBreaks` line breaks: all of it, or up to the first byte or line
+// break that does not fit, never half a break. `visit` hands over its
+// first bytes a run at a time; where the text is known to hold no more
+// than `mostBreaks`, and fits by its size, it is not looked at.
+template <class Visit>
+size_t FittingLength(Visit &&visit, size_t size, size_t mostBreaks, size_t bytes,
+                     size_t lineBreaks) {
+    if (size <= bytes && mostBreaks <= lineBreaks)
+        return size;
+    const size_t kept = std::min(size, bytes);
+    size_t feeds = 0;
+    size_t at = 0;
+    size_t cut = SIZE_MAX; // before the first line break with no room
+    char last = '\0';
+    visit(kept, [&](std::string_view run) {
+        for (size_t i = run.find('\n'); cut == SIZE_MAX && i != std::string_view::npos;
+             i = run.find('\n', i + 1))
+            if (++feeds > lineBreaks)
+                cut = at + i - 1;
+        at += run.size();
+        if (!run.empty())
+            last = run.back();
+    });
+    if (cut != SIZE_MAX)
+        return cut;
+    return kept < size && last == '\r' ? kept - 1 : kept;
+}
+
 // What a run of text holds of lines: its bytes and line feeds, the bytes
 // before its first line feed and after its last, and the longest run
 // between two of its line feeds with the line feed that starts it. Runs
@@ -76,6 +108,10 @@ Lines LinesOf(const PaneStore &store, const PanePiece &piece) {
 
 PaneDocument::PaneDocument() : positions_{{0, 0}} {}
 
+PaneDocument::~PaneDocument() {
+    HandOverStore();
+}
+
 void PaneDocument::SetCapacity(PaneCapacity capacity) {
     capacity.bytes = std::min(capacity.bytes, PaneCapacity::kMostBytes);
     capacity.lineBreaks = std::min(capacity.lineBreaks, PaneCapacity::kMostBytes);
@@ -122,6 +158,41 @@ std::string_view PaneDocument::Whole(std::string &copy) const {
         return store_.View(pieces_[0].start, pieces_[0].length);
     copy = Slice(0, Size());
     return copy;
+}
+
+PaneSnapshot PaneDocument::Snapshot(size_t from, size_t length) const {
+    const size_t lineBreaks = LineOf(from + length) - LineOf(from);
+    if (length == 0)
+        return {};
+    if (length <= kCopiedSnapshot) {
+        auto copy = std::make_shared<PaneStoreKeeper>(nullptr);
+        copy->kept.Reserve(length);
+        Visit(from, length, [&copy](std::string_view run) { copy->kept.Append(run); });
+        copy->store = &copy->kept;
+        return {std::move(copy), {{0, static_cast<uint32_t>(length)}}, length, lineBreaks};
+    }
+    std::vector<PaneSnapshot::Run> runs;
+    runs.reserve(PieceAt(from + length - 1) - PieceAt(from) + 1);
+    if (!keeper_)
+        keeper_ = std::make_shared<PaneStoreKeeper>(&store_);
+    for (size_t index = PieceAt(from), left = length; left > 0; ++index) {
+        const PanePiece &piece = pieces_[index];
+        const size_t within = from - positions_[index].bytes;
+        const size_t taken = std::min<size_t>(left, piece.length - within);
+        runs.push_back({static_cast<uint32_t>(piece.start + within), static_cast<uint32_t>(taken)});
+        from += taken;
+        left -= taken;
+    }
+    return {keeper_, std::move(runs), length, lineBreaks};
+}
+
+std::shared_ptr<const PaneStoreKeeper> PaneDocument::HandOverStore() noexcept {
+    std::shared_ptr<PaneStoreKeeper> keeper = std::move(keeper_);
+    if (keeper.use_count() <= 1)
+        return nullptr;
+    keeper->kept = std::move(store_);
+    keeper->store = &keeper->kept;
+    return keeper;
 }
 
 // Lines
@@ -337,12 +408,14 @@ void PaneDocument::SetText(PaneStore text) {
     std::vector<PanePiece> oldPieces;
     oldPieces.reserve(1); // the new table, once the old one is moved here
     ReserveGrowing(positions_, 2);
+    const std::shared_ptr<const PaneStoreKeeper> handedOver = HandOverStore();
     PaneStore oldStore = std::exchange(store_, std::move(text));
     pieces_.swap(oldPieces);
     UseStoreAsText(store_.Size());
     ForgetHistory();
     caret_ = anchor_ = 0;
-    Tell(PaneChangeKind::Replaced, 0, before, Size(), &oldPieces, &oldStore);
+    Tell(PaneChangeKind::Replaced, 0, before, Size(), &oldPieces,
+         handedOver ? handedOver->store : &oldStore);
 }
 
 void PaneDocument::Append(std::string_view crlfText) {
@@ -362,6 +435,7 @@ void PaneDocument::Append(std::string_view crlfText) {
     into.Append(crlfText);
     ForgetHistory();
     if (compact) {
+        HandOverStore();
         store_ = std::move(compacted);
         UseStoreAsText(at);
     }
@@ -391,6 +465,7 @@ size_t PaneDocument::ReserveAppend(size_t bytes, size_t lineBreaks) {
     if ((CanUndo() || CanRedo()) && KeptForHistory() > std::max(Size(), kAlwaysKept)) {
         PaneStore compacted = TextStore(bytes);
         ready = compacted.ReserveAppend(bytes, lineBreaks);
+        HandOverStore();
         store_ = std::move(compacted);
         UseStoreAsText(store_.Size());
     } else {
@@ -489,22 +564,20 @@ size_t PaneDocument::MoveByLines(size_t offset, long lines,
 
 // The user's edits
 
+PaneCapacity PaneDocument::RoomIn(size_t from, size_t to) const {
+    const size_t sizeAfter = Size() - (to - from);
+    const size_t feedsAfter = LineBreaks() - (LineOf(to) - LineOf(from));
+    return {capacity_.bytes > sizeAfter ? capacity_.bytes - sizeAfter : 0,
+            capacity_.lineBreaks > feedsAfter ? capacity_.lineBreaks - feedsAfter : 0};
+}
+
 // As much of the text as fits in place of [from, to), never half a line
 // break.
 std::string_view PaneDocument::Fitting(std::string_view bytes, size_t from, size_t to) const {
-    const size_t sizeAfter = Size() - (to - from);
-    const size_t feedsAfter = LineBreaks() - (LineOf(to) - LineOf(from));
-    const size_t room = capacity_.bytes > sizeAfter ? capacity_.bytes - sizeAfter : 0;
-    std::string_view kept = bytes.substr(0, room);
-    if (kept.size() < bytes.size() && kept.ends_with('\r'))
-        kept.remove_suffix(1);
-    const size_t lineRoom =
-        capacity_.lineBreaks > feedsAfter ? capacity_.lineBreaks - feedsAfter : 0;
-    size_t feeds = 0;
-    for (size_t at = kept.find('\n'); at != std::string_view::npos; at = kept.find('\n', at + 1))
-        if (++feeds > lineRoom)
-            return kept.substr(0, at - 1);
-    return kept;
+    const PaneCapacity room = RoomIn(from, to);
+    const auto visit = [bytes](size_t length, auto &&read) { read(bytes.substr(0, length)); };
+    return bytes.substr(0,
+                        FittingLength(visit, bytes.size(), SIZE_MAX, room.bytes, room.lineBreaks));
 }
 
 // Whether, adding bytes to the store, of which the text will then use
@@ -529,6 +602,16 @@ void PaneDocument::UseStoreAsText(size_t length) {
     Reposition(0);
 }
 
+namespace {
+
+PaneDocument::Fit FitOf(size_t kept, size_t given, bool whole = true) {
+    return kept == given && whole ? PaneDocument::Fit::Whole
+           : kept == 0            ? PaneDocument::Fit::Refused
+                                  : PaneDocument::Fit::Cut;
+}
+
+} // namespace
+
 PaneDocument::Fit PaneDocument::Replace(size_t from, size_t to, std::string_view bytes,
                                         bool typed) {
     from = Snap(from);
@@ -536,14 +619,59 @@ PaneDocument::Fit PaneDocument::Replace(size_t from, size_t to, std::string_view
     std::string copy;
     const std::string_view given = PaneInputText(bytes, copy);
     const std::string_view kept = Fitting(given, from, to);
-    const Fit fit = kept.size() == given.size() ? Fit::Whole
-                    : kept.empty()              ? Fit::Refused
-                                                : Fit::Cut;
     if (from == to && kept.empty())
-        return fit;
-    const size_t sizeAfter = Size() - (to - from) + kept.size();
-    const bool compact = KeepsTooMuch(kept.size(), sizeAfter);
-    Step step{from, {}, to - from, {}, kept.size(), caret_, anchor_, typed};
+        return FitOf(0, given.size());
+    Put(from, to, kept.size(), typed, [kept](PaneStore &into) {
+        into.Append(kept);
+        return kept.size();
+    });
+    return FitOf(kept.size(), given.size());
+}
+
+// The snapshot may read this document's own store: the room is had first,
+// so that the store moves no more while its bytes are copied.
+PaneDocument::Fit PaneDocument::ReplaceWithSnapshot(size_t from, size_t to,
+                                                    const PaneSnapshot &text) {
+    from = Snap(from);
+    to = std::max(from, Snap(to));
+    const PaneCapacity room = RoomIn(from, to);
+    const auto visit = [&text](size_t length, auto &&read) { text.Visit(length, read); };
+    const size_t kept =
+        FittingLength(visit, text.Size(), text.LineBreaks(), room.bytes, room.lineBreaks);
+    if (from == to && kept == 0)
+        return FitOf(0, text.Size());
+    Put(from, to, kept, false, [&text, kept](PaneStore &into) {
+        into.ReserveAppend(kept, text.LineBreaks());
+        text.Visit(kept, [&into](std::string_view run) { into.Append(run); });
+        return kept;
+    });
+    return FitOf(kept, text.Size());
+}
+
+PaneDocument::Fit PaneDocument::ReplaceWritten(size_t from, size_t to, size_t most,
+                                               const Writer &write) {
+    from = Snap(from);
+    to = std::max(from, Snap(to));
+    const PaneCapacity room = RoomIn(from, to);
+    const size_t roomBytes = std::min(most, room.bytes);
+    Written written{0, true};
+    Put(from, to, roomBytes, false, [&](PaneStore &into) {
+        char *at = into.Room(roomBytes);
+        written = write(at, roomBytes, room.lineBreaks);
+        into.Added(written.bytes);
+        return written.bytes;
+    });
+    return FitOf(written.bytes, written.bytes, written.whole);
+}
+
+// Everything it allocates comes before `write`, which is the last that can
+// fail, and before the text changes; nothing changes where it writes
+// nothing in place of nothing.
+void PaneDocument::Put(size_t from, size_t to, size_t more, bool typed,
+                       const std::function<size_t(PaneStore &into)> &write) {
+    const size_t sizeAfter = Size() - (to - from) + more;
+    const bool compact = KeepsTooMuch(more, sizeAfter);
+    Step step{from, {}, to - from, {}, 0, caret_, anchor_, typed};
     step.inserted.reserve(1);
     ReserveTable(3);
     // A compacted text is one piece.
@@ -563,19 +691,23 @@ PaneDocument::Fit PaneDocument::Replace(size_t from, size_t to, std::string_view
     // use them until the table changes.
     PaneStore compacted;
     if (compact)
-        compacted = TextStore(kept.size());
+        compacted = TextStore(more);
     PaneStore &into = compact ? compacted : store_;
     const size_t start = into.Size();
-    into.Append(kept);
+    const size_t added = write(into);
+    if (from == to && added == 0)
+        return;
+    step.insertedLength = added;
 
     if (compact) {
         undo_.swap(history);
         std::vector<Step>().swap(redo_);
+        HandOverStore();
         store_ = std::move(compacted);
         UseStoreAsText(start);
     }
-    if (!kept.empty())
-        step.inserted.push_back(MakePiece(start, kept.size()));
+    if (added > 0)
+        step.inserted.push_back(MakePiece(start, added));
     Splice(from, to - from, step.inserted, &step.removed);
     const std::vector<PanePiece> *removed = nullptr;
     if (joins) {
@@ -587,12 +719,11 @@ PaneDocument::Fit PaneDocument::Replace(size_t from, size_t to, std::string_view
         removed = &undo_.back().removed;
     }
     redo_.clear();
-    caret_ = anchor_ = from + kept.size();
+    caret_ = anchor_ = from + added;
     mayJoinTyping_ = typed;
-    Tell(PaneChangeKind::Edited, from, to - from, kept.size(), removed, &store_);
+    Tell(PaneChangeKind::Edited, from, to - from, added, removed, &store_);
     if (view_)
         view_->SelectionChanged();
-    return fit;
 }
 
 void PaneDocument::MoveSelectionTo(size_t offset) {

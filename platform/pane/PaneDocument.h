@@ -2,12 +2,14 @@
 
 #pragma once
 
+#include "platform/pane/PaneSnapshot.h"
 #include "platform/pane/PaneStore.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -113,6 +115,7 @@ class PaneView {
 class PaneDocument {
   public:
     PaneDocument();
+    ~PaneDocument();
     PaneDocument(const PaneDocument &) = delete;
     PaneDocument &operator=(const PaneDocument &) = delete;
 
@@ -136,6 +139,9 @@ class PaneDocument {
     // The whole text in one run: without a copy when it is stored so,
     // else in `copy`.
     std::string_view Whole(std::string &copy) const;
+    // The bytes from `from`, `length` of them, as they are now, for
+    // whatever reads them later (PaneSnapshot).
+    PaneSnapshot Snapshot(size_t from, size_t length) const;
 
     // Lines
     size_t LineCount() const { return LineBreaks() + 1; }
@@ -210,6 +216,19 @@ class PaneDocument {
     Fit ReplaceSelection(std::string_view bytes, bool typed = false) {
         return Replace(SelectionStart(), SelectionEnd(), bytes, typed);
     }
+    // The same with a snapshot's bytes, a pane's text already: as they are.
+    Fit ReplaceWithSnapshot(size_t from, size_t to, const PaneSnapshot &text);
+    // The same with bytes that `write` writes straight into the store, in
+    // room for at most `bytes` of them and `lineBreaks` line breaks, which
+    // it leaves no more than as the input rule takes them
+    // (PaneInputWriter); it gives back how many it wrote and whether that
+    // was all of its text. At most `most` bytes are asked for.
+    struct Written {
+        size_t bytes;
+        bool whole;
+    };
+    using Writer = std::function<Written(char *room, size_t bytes, size_t lineBreaks)>;
+    Fit ReplaceWritten(size_t from, size_t to, size_t most, const Writer &write);
     // Moves the selected text to the offset, as one step to undo; the moved
     // text stays selected. A place inside the selection changes nothing.
     void MoveSelectionTo(size_t offset);
@@ -252,8 +271,17 @@ class PaneDocument {
                 std::vector<PanePiece> *removed);
     void Reposition(size_t from);
     size_t Snap(size_t offset) const;
+    // The room for what goes in place of [from, to).
+    PaneCapacity RoomIn(size_t from, size_t to) const;
     std::string_view Fitting(std::string_view bytes, size_t from, size_t to) const;
     bool KeepsTooMuch(size_t adding, size_t sizeAfter) const;
+    // Puts what `write` appends to a store, at most `more` bytes, in place
+    // of [from, to), as one step of the history.
+    void Put(size_t from, size_t to, size_t more, bool typed,
+             const std::function<size_t(PaneStore &into)> &write);
+    // Before the store goes: snapshots that still read it are given it.
+    // Gives back their keeper, or nothing where none reads it.
+    std::shared_ptr<const PaneStoreKeeper> HandOverStore() noexcept;
     // The text alone in a new store, with room for `more` bytes after it.
     PaneStore TextStore(size_t more) const;
     // The store's first `length` bytes as the text, in one piece.
@@ -267,6 +295,9 @@ class PaneDocument {
               const std::vector<PanePiece> *removedPieces, const PaneStore *removedStore);
 
     PaneStore store_;
+    // Shared with the snapshots that read the store, once one is taken:
+    // whatever puts another store in its place hands it over first.
+    mutable std::shared_ptr<PaneStoreKeeper> keeper_;
     std::vector<PanePiece> pieces_;
     std::vector<Position> positions_;
     mutable size_t longest_ = 0;

@@ -26,6 +26,70 @@ class PaneInput {
     bool ended_ = false;
 };
 
+// The same rule for a text written straight into the pane's room as a
+// converter makes its bytes, one at a time or a plain run at a time, so
+// that it needs no copy of its own: into room for at most `bytes` bytes
+// with `lineBreaks` line breaks, up to the first byte or line break that
+// does not fit, never half a break.
+class PaneInputWriter {
+  public:
+    PaneInputWriter(char *room, size_t bytes, size_t lineBreaks)
+        : begin_(room), out_(room), end_(room + bytes), breaksLeft_(lineBreaks) {}
+
+    // False once the text has ended at a NUL or the room is full: nothing
+    // more goes in.
+    bool Put(char byte) {
+        if (byte == '\r' || byte == '\n' || byte == '\0')
+            return PutSpecial(byte);
+        if (out_ == end_)
+            return Stop(full_);
+        *out_++ = byte;
+        afterCr_ = false;
+        return true;
+    }
+    // Where bytes with no CR, LF or NUL among them may be written, as many
+    // as Room() says, then taken in by Took.
+    char *At() const { return out_; }
+    size_t Room() const { return static_cast<size_t>(end_ - out_); }
+    void Took(size_t bytes) {
+        out_ += bytes;
+        afterCr_ = afterCr_ && bytes == 0;
+    }
+
+    size_t Written() const { return static_cast<size_t>(out_ - begin_); }
+    // The room ran out before the text did.
+    bool Full() const { return full_; }
+
+  private:
+    bool PutSpecial(char byte) {
+        if (byte == '\0')
+            return Stop(ended_);
+        if (byte == '\n' && afterCr_) {
+            afterCr_ = false;
+            return true;
+        }
+        if (Room() < 2 || breaksLeft_ == 0)
+            return Stop(full_);
+        *out_++ = '\r';
+        *out_++ = '\n';
+        --breaksLeft_;
+        afterCr_ = byte == '\r';
+        return true;
+    }
+    static bool Stop(bool &why) {
+        why = true;
+        return false;
+    }
+
+    char *begin_;
+    char *out_;
+    char *end_;
+    size_t breaksLeft_;
+    bool afterCr_ = false;
+    bool full_ = false;
+    bool ended_ = false;
+};
+
 // How much of a text given in parts the rule above keeps, measured without
 // keeping it: its bytes and its line breaks, so that a text can be found
 // too big for a pane before any of it is held. Every lone CR or LF adds a

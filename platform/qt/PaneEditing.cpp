@@ -3,6 +3,7 @@
 // The pane's keys, edits, history, clipboard and menu.
 #include "platform/qt/PaneWidget.h"
 
+#include "platform/qt/PaneClipboard.h"
 #include "platform/qt/ScreenText.h"
 
 #include <QAccessible>
@@ -258,9 +259,39 @@ bool PaneWidget::event(QEvent *event) {
 
 // Edits
 
+// Written straight into the document in one pass: a pasted text of
+// hundreds of megabytes is converted once and copied once. A unit becomes
+// at most two bytes, as a LF becomes CR LF.
 void PaneWidget::InsertPlainText(const QString &text) {
-    if (!readOnly_ && document_.ReplaceSelection(TypedBytes(text)) != PaneDocument::Fit::Whole)
+    if (readOnly_)
+        return;
+    const std::u16string_view units(reinterpret_cast<const char16_t *>(text.utf16()),
+                                    static_cast<size_t>(text.size()));
+    const auto write = [units](char *room, size_t bytes, size_t lineBreaks) {
+        PaneInputWriter out(room, bytes, lineBreaks);
+        WriteTyped(units, out);
+        return PaneDocument::Written{out.Written(), !out.Full()};
+    };
+    if (document_.ReplaceWritten(document_.SelectionStart(), document_.SelectionEnd(),
+                                 2 * units.size(), write) != PaneDocument::Fit::Whole)
         QApplication::beep();
+}
+
+void PaneWidget::InsertCarried(const QMimeData *carried) {
+    if (readOnly_ || !carried)
+        return;
+    if (const auto *own = dynamic_cast<const PaneMimeData *>(carried)) {
+        if (document_.ReplaceWithSnapshot(document_.SelectionStart(), document_.SelectionEnd(),
+                                          own->Text()) != PaneDocument::Fit::Whole)
+            QApplication::beep();
+    } else if (carried->hasText()) {
+        InsertPlainText(carried->text());
+    }
+}
+
+QMimeData *PaneWidget::CarriedSelection() const {
+    const size_t from = document_.SelectionStart();
+    return new PaneMimeData(document_.Snapshot(from, document_.SelectionEnd() - from), this);
 }
 
 void PaneWidget::Typed(const std::string &bytes) {
@@ -297,7 +328,7 @@ void PaneWidget::SelectAll() {
 
 void PaneWidget::Copy() const {
     if (HasSelection())
-        QApplication::clipboard()->setText(SelectedText());
+        QApplication::clipboard()->setMimeData(CarriedSelection());
 }
 
 void PaneWidget::Cut() {
@@ -310,9 +341,7 @@ void PaneWidget::Cut() {
 void PaneWidget::Paste() {
     if (readOnly_)
         return;
-    const QMimeData *clipboard = QApplication::clipboard()->mimeData();
-    if (clipboard && clipboard->hasText())
-        InsertPlainText(clipboard->text());
+    InsertCarried(QApplication::clipboard()->mimeData());
 }
 
 // Each item's text is its name alone, for screen readers; its key is the

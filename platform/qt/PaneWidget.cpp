@@ -2,7 +2,9 @@
 
 #include "platform/qt/PaneWidget.h"
 
+#include "platform/qt/PaneClipboard.h"
 #include "platform/qt/ScreenText.h"
+#include "platform/qt/TextRoom.h"
 #include "platform/text/Cp1250.h"
 
 #include <QAccessible>
@@ -44,22 +46,8 @@ QTextOption PaneOption() {
     return option;
 }
 
-// From this many bytes on, a text is made for Qt only once there is room
-// for it: the lines painted and what input methods see are far shorter.
-constexpr size_t kRoomCheckedFrom = 64 << 10;
-
-// Qt has no way to fail cleanly when memory runs out. So the room for a
-// large text is asked for here, and given back at once, before Qt is asked
-// to hold it: without it, the pane fails on its own side.
-void CheckRoomFor(size_t bytes) {
-    void *room = ::operator new(bytes, std::nothrow);
-    if (!room)
-        throw std::bad_alloc();
-    ::operator delete(room);
-}
-
-// Text as screen readers and the clipboard see it, a line break as one
-// character: `visit` hands over the bytes a run at a time.
+// Text as screen readers see it, a line break as one character: `visit`
+// hands over the bytes a run at a time.
 template <class Visit> QString Shown(Visit visit, size_t length) {
     if (length >= kRoomCheckedFrom)
         CheckRoomFor(length * sizeof(QChar));
@@ -610,7 +598,7 @@ void PaneWidget::mousePressEvent(QMouseEvent *event) {
         } else if (event->button() == Qt::MiddleButton && !readOnly_ &&
                    QApplication::clipboard()->supportsSelection()) {
             MoveCaret(offset, false);
-            InsertPlainText(QApplication::clipboard()->text(QClipboard::Selection));
+            InsertCarried(QApplication::clipboard()->mimeData(QClipboard::Selection));
         }
     });
 }
@@ -664,7 +652,7 @@ void PaneWidget::mouseReleaseEvent(QMouseEvent *event) {
         }
         QClipboard *clipboard = QApplication::clipboard();
         if (HasSelection() && clipboard->supportsSelection())
-            clipboard->setText(SelectedText(), QClipboard::Selection);
+            clipboard->setMimeData(CarriedSelection(), QClipboard::Selection);
     });
 }
 
@@ -686,10 +674,8 @@ void PaneWidget::mouseDoubleClickEvent(QMouseEvent *event) {
 void PaneWidget::DragSelection() {
     const size_t from = document_.SelectionStart();
     const size_t to = document_.SelectionEnd();
-    auto *carried = new QMimeData;
-    carried->setText(SelectedText());
     auto *drag = new QDrag(this);
-    drag->setMimeData(carried);
+    drag->setMimeData(CarriedSelection());
     movedHere_ = false;
     const Qt::DropActions allowed =
         readOnly_ ? Qt::DropActions(Qt::CopyAction) : Qt::CopyAction | Qt::MoveAction;
@@ -739,7 +725,7 @@ void PaneWidget::dropEvent(QDropEvent *event) {
             return;
         }
         document_.SetSelection(offset, offset);
-        InsertPlainText(event->mimeData()->text());
+        InsertCarried(event->mimeData());
         event->setDropAction(Qt::CopyAction);
         event->accept();
     });

@@ -13,6 +13,7 @@
 #include <tuple>
 
 class QMenu;
+class QMimeData;
 class QTextLayout;
 
 // A multi-line text pane on the screen: the view and controller of one
@@ -54,6 +55,12 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     // The user's own text in place of the selection, as typing puts it;
     // what the pane has no room for is left out, with a beep.
     void InsertPlainText(const QString &text);
+    // The same with what the clipboard, the selection or a drop carries: a
+    // pane's copy as its bytes are, anything else as its text.
+    void InsertCarried(const QMimeData *carried);
+    // The selection as the clipboard, the selection and a drag carry it,
+    // made into data only when asked; owned by the caller.
+    QMimeData *CarriedSelection() const;
     void Undo();
     void Redo();
     void Cut();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pane/PaneInput.h"
 #include "platform/text/AnsiString.h"
 
 #include <QString>
@@ -21,3 +22,14 @@ AnsiString FromScreen(const QString &text);
 // line and paragraph separators become line feeds. The pane then makes
 // every line break CR LF and stops at a NUL, as for any text it takes.
 std::string TypedBytes(const QString &text);
+
+// The same, written through the pane's input rule straight into its room
+// (PaneInputWriter) in one pass, with no copy of the text on the way.
+void WriteTyped(std::u16string_view text, PaneInputWriter &out);
+
+// A pane's bytes as the clipboard hands them to other programs, each line
+// break one LF (its CR left out): as UTF-8, at most three bytes a byte,
+// and as UTF-16. Each writes at `out`, with room up to `end`, and gives
+// back where it ended.
+char *WriteShownUtf8(std::string_view bytes, char *out, const char *end);
+char16_t *WriteShown(std::string_view bytes, char16_t *out, const char16_t *end);

@@ -4,10 +4,12 @@
 // history, room and what it tells its view.
 #include "platform/pane/PaneDocument.h"
 #include "PaneModel.h"
+#include "platform/pane/PaneInput.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -366,17 +368,43 @@ struct RoomCase {
 
 class DocumentRoom : public ::testing::TestWithParam<RoomCase> {};
 
+using Fit = PaneDocument::Fit;
+
+// Whichever way the text comes: as bytes, written straight into the store
+// by a converter through the input rule, or as another pane's snapshot.
 TEST_P(DocumentRoom, TheUsersTextGoesInAsFarAsItFits) {
     const RoomCase &c = GetParam();
-    PaneDocument document;
-    SetText(document, c.text);
-    document.SetCapacity({c.bytes, c.lineBreaks});
-    EXPECT_EQ(document.Replace(c.from, c.to, c.given), c.fit);
-    EXPECT_EQ(Text(document), c.after);
-    EXPECT_EQ(document.CanUndo(), c.after != c.text);
+    const auto asBytes = [&c](PaneDocument &document) {
+        return document.Replace(c.from, c.to, c.given);
+    };
+    const auto written = [&c](PaneDocument &document) {
+        const auto write = [&c](char *room, size_t bytes, size_t lineBreaks) {
+            PaneInputWriter out(room, bytes, lineBreaks);
+            for (const char byte : c.given)
+                if (!out.Put(byte))
+                    break;
+            return PaneDocument::Written{out.Written(), !out.Full()};
+        };
+        return document.ReplaceWritten(c.from, c.to, 2 * c.given.size(), write);
+    };
+    const auto fromSnapshot = [&c](PaneDocument &document) {
+        PaneDocument other;
+        std::string copy;
+        SetText(other, std::string(PaneInputText(c.given, copy)));
+        return document.ReplaceWithSnapshot(c.from, c.to, other.Snapshot(0, other.Size()));
+    };
+    const std::function<Fit(PaneDocument &)> ways[] = {asBytes, written, fromSnapshot};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(&way == &ways[0] ? "as bytes" : &way == &ways[1] ? "written" : "snapshot");
+        PaneDocument document;
+        SetText(document, c.text);
+        document.SetCapacity({c.bytes, c.lineBreaks});
+        EXPECT_EQ(way(document), c.fit);
+        EXPECT_EQ(Text(document), c.after);
+        EXPECT_EQ(document.CanUndo(), c.after != c.text);
+    }
 }
 
-using Fit = PaneDocument::Fit;
 constexpr size_t kAny = PaneCapacity::kMostBytes;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -386,6 +414,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoomCase{"a_key_at_the_limit", "abcde", 5, kAny, 5, 5, "f", Fit::Refused, "abcde"},
         RoomCase{"a_paste_is_cut", "abc", 5, kAny, 3, 3, "defg", Fit::Cut, "abcde"},
         RoomCase{"never_half_a_break", "abc", 6, kAny, 3, 3, "de\nf", Fit::Cut, "abcde"},
+        RoomCase{"never_half_a_cr_lf", "abc", 6, kAny, 3, 3, "de\r\nf", Fit::Cut, "abcde"},
+        RoomCase{"a_nul_ends_the_text", "abc", kAny, kAny, 3, 3, std::string("d\r\0e", 4),
+                 Fit::Whole, "abcd\r\n"},
         RoomCase{"a_selection_makes_room", "abcde", 5, kAny, 1, 4, "xyz!", Fit::Cut, "axyze"},
         RoomCase{"deleting_a_selection_though_nothing_fits", "abcde", 3, kAny, 1, 3, "xyz",
                  Fit::Refused, "ade"},
@@ -396,6 +427,108 @@ INSTANTIATE_TEST_SUITE_P(
         RoomCase{"a_text_already_past_the_limit_can_shrink", "abcdef", 3, kAny, 0, 2, "",
                  Fit::Whole, "cdef"}),
     [](const ::testing::TestParamInfo<RoomCase> &row) { return std::string(row.param.what); });
+
+// A text of more than 64 MiB, so that deleting it leaves the history more
+// than it may keep, of lines with bytes from the code page's upper half.
+const std::string &LargeText() {
+    static const std::string text = [] {
+        std::string made;
+        for (int i = 0; made.size() <= (size_t{64} << 20); ++i)
+            made += std::to_string(i) + ". Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 \x80\x81\xFF\r\n";
+        return made;
+    }();
+    return text;
+}
+
+// A snapshot reads the text as it was taken, whatever the document did
+// since: a short one is a copy, a long one reads the store, which the
+// document hands over to it when it goes on to another store.
+TEST(DocumentSnapshot, ReadsTheTextAsItWasTakenWhateverHappensAfter) {
+    struct Change {
+        const char *what;
+        std::function<void(std::unique_ptr<PaneDocument> &)> make;
+    };
+    const Change changes[] = {
+        {"an edit over it", [](auto &d) { d->Replace(10, d->Size() - 10, "x"); }},
+        {"everything deleted and typed over",
+         [](auto &d) {
+             DeleteAll(*d);
+             d->Replace(0, 0, "y", true);
+         }},
+        {"a new text", [](auto &d) { SetText(*d, "new"); }},
+        // The history keeps more than it may: the text goes into a new store.
+        {"an edit that copies the text",
+         [](auto &d) {
+             d->Replace(0, d->Size() - 1, {});
+             d->Replace(0, 0, "z");
+         }},
+        {"an append that copies the text",
+         [](auto &d) {
+             d->Replace(0, d->Size() - 1, {});
+             d->Append("w");
+         }},
+        {"an append readied that copies the text",
+         [](auto &d) {
+             d->Replace(0, d->Size() - 1, {});
+             d->ReserveAppend(10, 1);
+         }},
+        {"the document gone", [](auto &d) { d.reset(); }},
+    };
+    const std::string &text = LargeText();
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        auto document = std::make_unique<PaneDocument>();
+        SetText(*document, text);
+        // Pieces all over the store, as edits leave them.
+        document->Replace(100, 100, "edited\r\n");
+        document->Replace(3000000, 3000007, "\xA5");
+        const std::string before = Text(*document);
+        const struct {
+            size_t from, length;
+        } parts[] = {{5, 100}, {90, 4 << 20}, {0, before.size()}};
+        std::vector<PaneSnapshot> snapshots;
+        for (const auto &part : parts)
+            snapshots.push_back(document->Snapshot(part.from, part.length));
+        change.make(document);
+        for (size_t i = 0; i < snapshots.size(); ++i) {
+            std::string read;
+            snapshots[i].Visit([&read](std::string_view run) { read += run; });
+            const std::string expected = before.substr(parts[i].from, parts[i].length);
+            EXPECT_TRUE(read == expected) << "part " << i;
+            EXPECT_EQ(snapshots[i].Size(), expected.size());
+            EXPECT_EQ(snapshots[i].LineBreaks(), PaneModel::Breaks(expected)) << "part " << i;
+        }
+    }
+}
+
+// A snapshot pasted into its own document, whose store grows (and may
+// move) as the bytes go in: the same bytes, undone as one step; cut where
+// the room ends.
+TEST(DocumentSnapshot, PastedIntoItsOwnDocumentGivesTheSameBytes) {
+    const std::string &text = LargeText();
+    PaneDocument document;
+    SetText(document, text);
+    const size_t from = document.LineStart(10);
+    const size_t to = document.LineStart(200000);
+    const size_t at = document.LineStart(1000000);
+    const PaneSnapshot copied = document.Snapshot(from, to - from);
+    document.Replace(0, 1, "!");
+    EXPECT_EQ(document.ReplaceWithSnapshot(at, at, copied), Fit::Whole);
+    std::string expected = text;
+    expected[0] = '!';
+    expected.insert(at, text.substr(from, to - from));
+    EXPECT_TRUE(Text(document) == expected);
+    EXPECT_EQ(document.Caret(), at + (to - from));
+    document.Undo();
+    EXPECT_EQ(document.Size(), text.size());
+    EXPECT_EQ(document.Slice(at - 10, 20), text.substr(at - 10, 20));
+    document.SetCapacity({text.size() + 100, kAny});
+    EXPECT_EQ(document.ReplaceWithSnapshot(at, at, copied), Fit::Cut);
+    const size_t kept = document.Size() - text.size();
+    EXPECT_GE(kept, 99u) << "a CR without its LF may be left out";
+    EXPECT_LE(kept, 100u);
+    EXPECT_EQ(document.Slice(at, kept), text.substr(from, kept));
+}
 
 // What a view is told, in the order it is told.
 class RecordingView : public PaneView {
@@ -491,11 +624,24 @@ TEST(Document, RandomScriptsMatchThePlainModel) {
         PaneScript<RandomChoices> script(choices);
         PaneDocument document;
         PaneModel model;
+        // Snapshots taken along the way still read what they were taken of.
+        std::vector<std::pair<PaneSnapshot, std::string>> snapshots;
         int step = 0;
         while (script.Step(document, model)) {
             ++step;
             const std::string parted = PaneScript<RandomChoices>::Compare(document, model);
             ASSERT_EQ(parted, "") << "after these steps:\n" << script.log;
+            if (step % 25 == 0) {
+                const size_t from = model.text.size() / 3;
+                const size_t length = model.text.size() / 3;
+                snapshots.emplace_back(document.Snapshot(from, length),
+                                       model.text.substr(from, length));
+            }
+        }
+        for (const auto &[snapshot, taken] : snapshots) {
+            std::string read;
+            snapshot.Visit([&read](std::string_view run) { read += run; });
+            EXPECT_EQ(read, taken) << "after these steps:\n" << script.log;
         }
     }
 }

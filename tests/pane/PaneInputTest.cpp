@@ -13,6 +13,19 @@
 
 namespace {
 
+// The rule as a converter writes a text byte by byte, with room for all
+// of it.
+std::string Written(std::string_view text) {
+    std::string room(2 * text.size(), '\0');
+    PaneInputWriter out(room.data(), room.size(), room.size());
+    for (const char byte : text)
+        if (!out.Put(byte))
+            break;
+    EXPECT_FALSE(out.Full());
+    room.resize(out.Written());
+    return room;
+}
+
 struct InputCase {
     std::string given;
     std::string taken;
@@ -25,6 +38,7 @@ TEST_P(Input, BreaksBecomeCrLfAndANulEndsTheTextWholeOrInParts) {
     const InputCase &c = GetParam();
     std::string copy;
     EXPECT_EQ(PaneInputText(c.given, copy), c.taken);
+    EXPECT_EQ(Written(c.given), c.taken) << "written byte by byte";
     // Cut in two at every place, a CR and its LF apart included.
     for (size_t cut = 0; cut <= c.given.size(); ++cut) {
         PaneInput input;
@@ -83,6 +97,7 @@ TEST(Input, LongTextsFollowThePlainRule) {
         std::string copy;
         const std::string_view taken = PaneInputText(text, copy);
         ASSERT_EQ(taken, PaneModel::Normal(text)) << text;
+        ASSERT_EQ(Written(text), PaneModel::Normal(text)) << "written byte by byte: " << text;
         if (!text.empty() && PaneModel::Normal(text) == text) {
             EXPECT_EQ(taken.data(), text.data()) << "copied";
         }

@@ -176,9 +176,10 @@ TEST_F(ShortOfMemory, FailuresWhileAReportWaitsAreReportedOnce) {
     EXPECT_EQ(dialogs.messages.size(), 2u) << "a later failure is reported again";
 }
 
-// A large selection is given to the clipboard only where there is room for
-// it: without, the clipboard keeps what it had, and a cut deletes nothing.
-TEST_F(ShortOfMemory, CopyAndCutWithoutRoomKeepTheClipboardAndTheText) {
+// A copy or a cut of any size needs no room: the clipboard's data is made
+// only when it is asked for. Asked for where there is no room, it is none,
+// and the user gets the report; asked again with room, it is the text.
+TEST_F(ShortOfMemory, CopyAndCutNeedNoRoomAndTheClipboardsDataIsMadeWhenAsked) {
     const std::string large(4 * kLarge, 'c');
     memo->Lines->Text = AnsiString(large + "\r\n" + kHeld);
     doc.SetSelection(0, large.size());
@@ -187,16 +188,16 @@ TEST_F(ShortOfMemory, CopyAndCutWithoutRoomKeepTheClipboardAndTheText) {
         const MemoryRunsOut runsOut = MemoryRunsOut::AtLeast(kLarge);
         QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
         QTest::keyClick(pane, Qt::Key_X, Qt::ControlModifier);
-        EXPECT_EQ(runsOut.Failed(), 2u);
+        EXPECT_EQ(runsOut.Failed(), 0u);
+        EXPECT_EQ(Text(), "\r\n" + kHeld);
+        EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+        EXPECT_TRUE(QApplication::clipboard()->mimeData()->data("text/plain").isEmpty());
         Settle();
     }
     ExpectOneReport();
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
-    EXPECT_EQ(doc.Size(), large.size() + 2 + kHeld.size())
-        << "the cut deleted what it never copied";
-    QTest::keyClick(pane, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().size(), static_cast<qsizetype>(large.size()));
-    EXPECT_EQ(Text(), "\r\n" + kHeld);
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->data("text/plain").size(),
+              static_cast<qsizetype>(large.size()));
 }
 
 // A screen reader that asks for more than there is room for gets nothing,
