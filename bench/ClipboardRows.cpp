@@ -101,14 +101,14 @@ struct Running : ProgramApplication {
         form.Show();
         widget()->setFocus();
     }
-    PaneWidget *widget() { return static_cast<PaneWidget *>(pane.Widget()); }
+    PaneWidget *widget() { return static_cast<PaneWidget *>(pane.ReadyWidget()); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
         QKeyEvent release(QEvent::KeyRelease, key, modifiers);
         QApplication::sendEvent(widget(), &press);
         QApplication::sendEvent(widget(), &release);
         QApplication::processEvents();
-        form.Widget()->grab();
+        form.ReadyWidget()->grab();
     }
     TForm form{nullptr};
     TMemo pane{&form};

@@ -59,7 +59,7 @@ class PaneClipboard : public ::testing::Test {
         }
         form.Show();
     }
-    static PaneWidget *Pane(TMemo &memo) { return static_cast<PaneWidget *>(memo.Widget()); }
+    static PaneWidget *Pane(TMemo &memo) { return static_cast<PaneWidget *>(memo.ReadyWidget()); }
     static std::string Text(TMemo &memo) {
         const PaneDocument &document = Pane(memo)->Document();
         return document.Slice(0, document.Size());
