@@ -13,6 +13,7 @@
 // is its own, and is given in processor time, which another program on a
 // shared machine changes less than the elapsed time.
 #include "List.h"
+#include "LongLineRows.h"
 #include "O_Programie.h"
 #include "ProcessStatus.h"
 #include "Pytanko.h"
@@ -693,6 +694,10 @@ int main(int argc, char **argv) {
         return Typing(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--editing")
         return Editing(std::atol(argv[2]));
+    if (const int done = LongLineMeasurement(argc, argv); done >= 0)
+        return done;
+    if (argc == 2 && std::string(argv[1]) == "--long-line-rows")
+        return LongLineRows(argv[0]) ? 0 : 1;
 
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     std::vector<int> sizes;
@@ -787,6 +792,8 @@ int main(int argc, char **argv) {
         const bool met = EditingRows(argv[0], lines);
         editingMet = editingMet && met;
     }
+    if (!LongLineRows(argv[0]))
+        return 1;
     // A playlist's lines are about 100 bytes long, a list's about 40; the
     // pane's capacity is chosen from these figures.
     for (const int lineBytes : {100, 40, 10}) {
