@@ -338,6 +338,7 @@ void PaneDocument::SetText(PaneStore text) {
     oldPieces.reserve(1); // the new table, once the old one is moved here
     ReserveGrowing(positions_, 2);
     PaneStore oldStore = std::exchange(store_, std::move(text));
+    ++storeGeneration_;
     pieces_.swap(oldPieces);
     UseStoreAsText(store_.Size());
     ForgetHistory();
@@ -363,6 +364,7 @@ void PaneDocument::Append(std::string_view crlfText) {
     ForgetHistory();
     if (compact) {
         store_ = std::move(compacted);
+        ++storeGeneration_;
         UseStoreAsText(at);
     }
     PanePiece added{static_cast<uint32_t>(start),
@@ -392,6 +394,7 @@ size_t PaneDocument::ReserveAppend(size_t bytes, size_t lineBreaks) {
         PaneStore compacted = TextStore(bytes);
         ready = compacted.ReserveAppend(bytes, lineBreaks);
         store_ = std::move(compacted);
+        ++storeGeneration_;
         UseStoreAsText(store_.Size());
     } else {
         ready = store_.ReserveAppend(bytes, lineBreaks);
@@ -572,6 +575,7 @@ PaneDocument::Fit PaneDocument::Replace(size_t from, size_t to, std::string_view
         undo_.swap(history);
         std::vector<Step>().swap(redo_);
         store_ = std::move(compacted);
+        ++storeGeneration_;
         UseStoreAsText(start);
     }
     if (!kept.empty())
