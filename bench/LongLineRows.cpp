@@ -160,14 +160,27 @@ void TypeAt(LongLinePane &pane, size_t offset) {
     std::printf(" %.2f %.2f %.2f %.2f", first.cpu, first.wall, slowest.cpu, slowest.wall);
 }
 
-// End pressed at the start of a line of `length` characters, then keys
-// typed at its end, in its middle and at its start.
+// End pressed at the start of a line of `length` characters at once after
+// the text was set and drawn, and in another pane after it idled a second,
+// as a person takes to press a key, with the processor time of that second;
+// then keys typed at its end, in its middle and at its start.
 int Keys(size_t length) {
     const Running running;
+    {
+        LongLinePane fresh(length);
+        fresh.PutCaret(fresh.LineStart());
+        const KeyTime end = Key(fresh, Qt::Key_End);
+        std::printf("%.2f %.2f", end.cpu, end.wall);
+    }
     LongLinePane pane(length);
     pane.PutCaret(pane.LineStart());
+    const Stopwatch idle;
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    std::printf(" %.2f", idle.CpuMs());
     const KeyTime end = Key(pane, Qt::Key_End);
-    std::printf("%.2f %.2f", end.cpu, end.wall);
+    std::printf(" %.2f %.2f", end.cpu, end.wall);
     TypeAt(pane, pane.LineEnd());
     TypeAt(pane, pane.LineStart() + (pane.LineEnd() - pane.LineStart()) / 2);
     TypeAt(pane, pane.LineStart());
@@ -218,14 +231,16 @@ bool LongLineRows(const char *self) {
                     idle[4] > 0 ? "" : ", NOT FOCUSED", idle[2]);
     }
     const size_t length = 100000000;
-    double keys[14] = {};
-    if (!Measure(self, "--long-line-keys " + std::to_string(length), keys, 14))
+    double keys[17] = {};
+    if (!Measure(self, "--long-line-keys " + std::to_string(length), keys, 17))
         return false;
-    std::printf("  a line of %zu characters, ms: End from its start %.1f (%.1f); a key, first "
-                "/ slowest of 10 more: at its end %.2f (%.2f) / %.2f (%.2f), in its middle "
-                "%.2f (%.2f) / %.2f (%.2f), at its start %.2f (%.2f) / %.2f (%.2f)\n",
-                length, keys[0], keys[1], keys[2], keys[3], keys[4], keys[5], keys[6], keys[7],
-                keys[8], keys[9], keys[10], keys[11], keys[12], keys[13]);
+    std::printf("  a line of %zu characters, ms: End from its start at once after it was "
+                "drawn %.1f (%.1f), after a second idle %.2f (%.2f) (the second took %.1f); a "
+                "key, first / slowest of 10 more: at its end %.2f (%.2f) / %.2f (%.2f), in its "
+                "middle %.2f (%.2f) / %.2f (%.2f), at its start %.2f (%.2f) / %.2f (%.2f)\n",
+                length, keys[0], keys[1], keys[3], keys[4], keys[2], keys[5], keys[6], keys[7],
+                keys[8], keys[9], keys[10], keys[11], keys[12], keys[13], keys[14], keys[15],
+                keys[16]);
     std::printf("  targets: idle on any line as on the short one, within the noise; a key <= "
                 "16 ms\n");
     return true;

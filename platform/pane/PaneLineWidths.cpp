@@ -165,3 +165,38 @@ PaneLineWidths::Span PaneLineWidths::Visible(size_t line, double left, double ri
     const Place to = Walk(from, std::min(end, from.offset + most), whole, byte);
     return {from.offset, to.offset, from.x};
 }
+
+bool PaneLineWidths::Prepare(size_t line, size_t bytes) {
+    CheckStore();
+    size_t done = 0;
+    const size_t start = document_.LineStart(line);
+    document_.VisitStored(start, document_.LineEnd(line) - start,
+                          [&](size_t stored, std::string_view run) {
+                              if (done < bytes)
+                                  done += PrepareRun(stored, run, bytes - done);
+                          });
+    return done < bytes;
+}
+
+// The whole groups and blocks of a run not kept yet, about `bytes` of them;
+// gives back how many bytes it worked out.
+size_t PaneLineWidths::PrepareRun(size_t stored, std::string_view run, size_t bytes) const {
+    const size_t end = stored + run.size();
+    size_t done = 0;
+    for (size_t place = (stored + kBlock - 1) / kBlock * kBlock;
+         place + kBlock <= end && done < bytes;) {
+        const char *at = run.data() + (place - stored);
+        const bool whole = place % kGroup == 0 && place + kGroup <= end;
+        const size_t index = place / (whole ? kGroup : kBlock);
+        const std::vector<Sum> &kept = whole ? groups_ : blocks_;
+        if (index >= kept.size() || kept[index].before < 0) {
+            if (whole)
+                GroupSum(index, at);
+            else
+                BlockSum(index, at);
+            done += whole ? kGroup : kBlock;
+        }
+        place += whole ? kGroup : kBlock;
+    }
+    return done;
+}

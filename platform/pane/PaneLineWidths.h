@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 // Where the characters of a document's lines stand across, when each byte
@@ -52,6 +53,11 @@ class PaneLineWidths {
     };
     Span Visible(size_t line, double left, double right, size_t most) const;
 
+    // Works out what is not kept yet of a line's whole blocks, about
+    // `bytes` of them at most, so that it can be done a little at a time
+    // before it is asked for; true once the line has all of them kept.
+    bool Prepare(size_t line, size_t bytes);
+
   private:
     // What a run of bytes does to x: it adds `before` up to its first tab,
     // and after that, from the tab's stop, `after`; with no tab, `after` is
@@ -73,6 +79,7 @@ class PaneLineWidths {
     Sum SumOf(const char *bytes, size_t length) const;
     Sum BlockSum(size_t block, const char *bytes) const;
     Sum GroupSum(size_t group, const char *bytes) const;
+    size_t PrepareRun(size_t stored, std::string_view run, size_t bytes) const;
     void CheckStore() const;
     // Goes on from `at` towards `end` over a group or block as long as
     // `whole(x before, x after)` lets it, else over a byte as long as

@@ -34,6 +34,9 @@ constexpr size_t kLongLine = 2048;
 // No part of a long line drawn holds more characters than this, however
 // narrow they are.
 constexpr size_t kMostDrawn = 4 * kLongLine;
+// How much of the longest line's widths is worked out at a time while the
+// pane is idle: about a millisecond's work.
+constexpr size_t kSummedAtOnce = 4 << 20;
 // How far around the caret input methods see its line.
 constexpr size_t kImReach = 1000;
 // No line is laid out wider than this.
@@ -130,6 +133,7 @@ void PaneWidget::TextChanged(const PaneChange &change) {
 }
 
 void PaneWidget::ShowChange(const PaneChange &change) {
+    summed_ = false;
     const bool told =
         QAccessible::isActive() && change.removed <= kToldAtMost && change.inserted <= kToldAtMost;
     switch (change.kind) {
@@ -340,6 +344,7 @@ void PaneWidget::changeEvent(QEvent *event) {
         if (event->type() == QEvent::FontChange) {
             measured_ = false;
             widths_.Forget();
+            summed_ = false;
             widest_ = 0;
             UpdateScrollBars();
         }
@@ -368,6 +373,16 @@ void PaneWidget::Paint(const QRect &area) {
     if (widest > widest_) {
         widest_ = widest;
         ScheduleUpdate();
+    }
+    if (!summed_ && !summing_.isActive())
+        summing_.start(0, this);
+}
+
+void PaneWidget::SumLongestLine() {
+    const size_t longest = document_.LongestLine();
+    if (!IsLong(longest) || widths_.Prepare(longest, kSummedAtOnce)) {
+        summing_.stop();
+        summed_ = true;
     }
 }
 
@@ -488,6 +503,10 @@ void PaneWidget::timerEvent(QTimerEvent *event) {
     Guarded([&] {
         if (event->timerId() == autoScroll_.timerId()) {
             ExtendSelectionTo(selectionPoint_);
+            return;
+        }
+        if (event->timerId() == summing_.timerId()) {
+            SumLongestLine();
             return;
         }
         if (event->timerId() != blink_.timerId()) {

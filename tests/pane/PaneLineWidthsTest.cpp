@@ -215,6 +215,31 @@ TEST(LongLineWidths, AreFoundAgainWhenTheTextMovesToAnotherStore) {
     widths.Check(0);
 }
 
+// Worked out a little at a time, a line's widths come to an end in about
+// as many steps as its blocks take, through an edit between two of them,
+// and answer as the plain walk does.
+TEST(LongLineWidths, ArePreparedALittleAtATime) {
+    Widths widths;
+    widths.Set("first\r\n" + LineOf(2 * kGroup + 3 * kBlock + 5, 7, 301) + "\r\nlast");
+    const auto stepsToPrepare = [&widths] {
+        int steps = 1;
+        while (!widths.widths.Prepare(1, 16 * kBlock))
+            ++steps;
+        return steps;
+    };
+    EXPECT_FALSE(widths.widths.Prepare(1, 16 * kBlock));
+    const int steps = stepsToPrepare() + 1;
+    EXPECT_GE(steps, 3);
+    EXPECT_LE(steps, 2 * 64 / 16 + 3);
+    EXPECT_TRUE(widths.widths.Prepare(1, 1)) << "all kept";
+    widths.Check(1);
+    widths.document.Replace(widths.document.LineStart(1) + kBlock,
+                            widths.document.LineStart(1) + kBlock, LineOf(kGroup, 0, 100));
+    EXPECT_FALSE(widths.widths.Prepare(1, 16 * kBlock)) << "the inserted blocks";
+    stepsToPrepare();
+    widths.Check(1);
+}
+
 // A byte's width is asked for once, when a line first holds it, and again
 // only after the widths were forgotten.
 TEST(LongLineWidths, MeasureEachByteOnceUntilForgotten) {
