@@ -76,6 +76,8 @@ class PaneLineWidths {
     Width Step(Width x, char byte) const;
     Width Apply(const Sum &sum, Width x) const;
     Sum Join(const Sum &left, const Sum &right) const;
+    // Of bytes without a tab.
+    Width Widths(const char *bytes, size_t length) const;
     Sum SumOf(const char *bytes, size_t length) const;
     Sum BlockSum(size_t block, const char *bytes) const;
     Sum GroupSum(size_t group, const char *bytes) const;
@@ -90,7 +92,7 @@ class PaneLineWidths {
     const PaneDocument &document_;
     std::function<Width(unsigned char)> measure_;
     Width tabStop_;
-    mutable std::array<Width, 256> advance_;
+    mutable std::array<int32_t, 256> advance_; // -1: not measured yet
     mutable std::vector<Sum> blocks_;
     mutable std::vector<Sum> groups_;
     mutable uint64_t generation_ = 0;
