@@ -14,6 +14,7 @@
 // shared machine changes less than the elapsed time.
 #include "ClipboardRows.h"
 #include "List.h"
+#include "LongLineRows.h"
 #include "O_Programie.h"
 #include "ProcessStatus.h"
 #include "Pytanko.h"
@@ -696,6 +697,10 @@ int main(int argc, char **argv) {
         return Editing(std::atol(argv[2]));
     if (const int done = ClipboardMeasurement(argc, argv); done >= 0)
         return done;
+    if (const int done = LongLineMeasurement(argc, argv); done >= 0)
+        return done;
+    if (argc == 2 && std::string(argv[1]) == "--long-line-rows")
+        return LongLineRows(argv[0]) ? 0 : 1;
 
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     std::vector<int> sizes;
@@ -791,6 +796,8 @@ int main(int argc, char **argv) {
         editingMet = editingMet && met;
     }
     ClipboardRows(argv[0], folder);
+    if (!LongLineRows(argv[0]))
+        return 1;
     // A playlist's lines are about 100 bytes long, a list's about 40; the
     // pane's capacity is chosen from these figures.
     for (const int lineBytes : {100, 40, 10}) {

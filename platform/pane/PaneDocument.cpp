@@ -410,6 +410,7 @@ void PaneDocument::SetText(PaneStore text) {
     ReserveGrowing(positions_, 2);
     const std::shared_ptr<const PaneStoreKeeper> handedOver = HandOverStore();
     PaneStore oldStore = std::exchange(store_, std::move(text));
+    ++storeGeneration_;
     pieces_.swap(oldPieces);
     UseStoreAsText(store_.Size());
     ForgetHistory();
@@ -437,6 +438,7 @@ void PaneDocument::Append(std::string_view crlfText) {
     if (compact) {
         HandOverStore();
         store_ = std::move(compacted);
+        ++storeGeneration_;
         UseStoreAsText(at);
     }
     PanePiece added{static_cast<uint32_t>(start),
@@ -467,6 +469,7 @@ size_t PaneDocument::ReserveAppend(size_t bytes, size_t lineBreaks) {
         ready = compacted.ReserveAppend(bytes, lineBreaks);
         HandOverStore();
         store_ = std::move(compacted);
+        ++storeGeneration_;
         UseStoreAsText(store_.Size());
     } else {
         ready = store_.ReserveAppend(bytes, lineBreaks);
@@ -704,6 +707,7 @@ void PaneDocument::Put(size_t from, size_t to, size_t more, bool typed,
         std::vector<Step>().swap(redo_);
         HandOverStore();
         store_ = std::move(compacted);
+        ++storeGeneration_;
         UseStoreAsText(start);
     }
     if (added > 0)

@@ -134,6 +134,12 @@ class PaneDocument {
     char At(size_t offset) const;
     // The bytes from `from`, `length` of them, in the runs they are stored in.
     template <typename Read> void Visit(size_t from, size_t length, Read &&read) const;
+    // The same, each run with where it starts in the store. A store's bytes
+    // never change, so what is worked out from them can be kept by that
+    // place for as long as the store is the same (StoreGeneration).
+    template <typename Read> void VisitStored(size_t from, size_t length, Read &&read) const;
+    // Changes whenever the text moves to another store.
+    uint64_t StoreGeneration() const { return storeGeneration_; }
     std::string Slice(size_t from, size_t length) const;
     bool Equals(std::string_view text) const;
     // The whole text in one run: without a copy when it is stored so,
@@ -298,6 +304,7 @@ class PaneDocument {
     // Shared with the snapshots that read the store, once one is taken:
     // whatever puts another store in its place hands it over first.
     mutable std::shared_ptr<PaneStoreKeeper> keeper_;
+    uint64_t storeGeneration_ = 0;
     std::vector<PanePiece> pieces_;
     std::vector<Position> positions_;
     mutable size_t longest_ = 0;
@@ -312,13 +319,18 @@ class PaneDocument {
 };
 
 template <typename Read> void PaneDocument::Visit(size_t from, size_t length, Read &&read) const {
+    VisitStored(from, length, [&read](size_t, std::string_view run) { read(run); });
+}
+
+template <typename Read>
+void PaneDocument::VisitStored(size_t from, size_t length, Read &&read) const {
     if (length == 0)
         return;
     for (size_t index = PieceAt(from); length > 0; ++index) {
         const PanePiece &piece = pieces_[index];
         const size_t within = from - positions_[index].bytes;
         const size_t taken = std::min<size_t>(length, piece.length - within);
-        read(store_.View(piece.start + within, taken));
+        read(piece.start + within, store_.View(piece.start + within, taken));
         from += taken;
         length -= taken;
     }

@@ -6,8 +6,28 @@
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <utility>
 
 namespace {
+
+// A line longer than this is read in pieces of this many characters from
+// its start, and its words are looked for this far around an offset: a
+// screen reader asking for the caret's line in a line of a hundred million
+// characters gets the piece it is in, never the whole line.
+constexpr int kLinePiece = 4096;
+
+// What stands for the line that `offset` is in, its break included: the
+// line, or of a long one the piece it is in or, for words, what is around it.
+std::pair<int, int> AskedPart(int offset, bool forWords, int start, int textEnd, int end) {
+    if (textEnd - start <= kLinePiece)
+        return {start, end};
+    if (forWords)
+        return {std::max(start, offset - kLinePiece), std::min(end, offset + kLinePiece)};
+    const int pieceStart =
+        start + std::min(offset - start, textEnd - start - 1) / kLinePiece * kLinePiece;
+    const int pieceEnd = std::min(textEnd, pieceStart + kLinePiece);
+    return {pieceStart, pieceEnd == textEnd ? end : pieceEnd};
+}
 
 // A screen reader's question or edit is one of Qt's calls into the pane:
 // what fails in it goes to the pane's report, and the answer is `failed`.
@@ -110,7 +130,7 @@ int PaneAccessible::characterCount() const {
 }
 
 // Lines, and what is asked within a line, come from the line index, so that
-// no question reads the whole text.
+// no question reads the whole text, nor the whole of a long line.
 QString PaneAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                      int *startOffset, int *endOffset) const {
     *startOffset = *endOffset = -1;
@@ -133,8 +153,9 @@ QString PaneAccessible::TextAt(int offset, QAccessible::TextBoundaryType boundar
         return text(0, count);
     }
     const size_t line = document.LineOf(ByteAt(offset));
-    const int lineStart = CharacterAt(document.LineStart(line));
-    const int lineEnd = CharacterAt(document.LineEndWithBreak(line));
+    const auto [lineStart, lineEnd] = AskedPart(
+        offset, boundaryType == QAccessible::WordBoundary, CharacterAt(document.LineStart(line)),
+        CharacterAt(document.LineEnd(line)), CharacterAt(document.LineEndWithBreak(line)));
     if (boundaryType == QAccessible::CharBoundary) {
         *startOffset = offset;
         *endOffset = offset + 1;

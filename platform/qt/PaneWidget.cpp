@@ -3,6 +3,7 @@
 #include "platform/qt/PaneWidget.h"
 
 #include "platform/qt/PaneClipboard.h"
+#include "platform/qt/PaneSpan.h"
 #include "platform/qt/ScreenText.h"
 #include "platform/qt/TextRoom.h"
 #include "platform/text/Cp1250.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <tuple>
 
 namespace {
 
@@ -34,6 +34,12 @@ constexpr qreal kTabStop = 80;
 // being laid out, so that a line of a megabyte costs what its visible part
 // costs; shaping such a line would take seconds for every key.
 constexpr size_t kLongLine = 2048;
+// No part of a long line drawn holds more characters than this, however
+// narrow they are.
+constexpr size_t kMostDrawn = 4 * kLongLine;
+// How much of the longest line's widths is worked out at a time while the
+// pane is idle: about a millisecond's work.
+constexpr size_t kSummedAtOnce = 4 << 20;
 // How far around the caret input methods see its line.
 constexpr size_t kImReach = 1000;
 // No line is laid out wider than this.
@@ -44,6 +50,12 @@ QTextOption PaneOption() {
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(kTabStop);
     return option;
+}
+
+// Scroll bars count whole pixels in an int; a line wider than that is
+// scrolled as far as they reach.
+int ScrollPixels(qreal x) {
+    return static_cast<int>(std::min<qreal>(x, INT_MAX));
 }
 
 // Text as screen readers see it, a line break as one character: `visit`
@@ -59,7 +71,14 @@ template <class Visit> QString Shown(Visit visit, size_t length) {
 
 } // namespace
 
-PaneWidget::PaneWidget() {
+PaneWidget::PaneWidget()
+    : widths_(
+          document_,
+          [this](unsigned char byte) {
+              Measure();
+              return LongLineAdvance(LongLineFont(font()), byte);
+          },
+          static_cast<PaneLineWidths::Width>(kTabStop) * PaneLineWidths::kUnit) {
     document_.SetView(this);
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
@@ -78,7 +97,6 @@ PaneWidget::~PaneWidget() {
 void PaneWidget::Measure() const {
     if (measured_)
         return;
-    advance_.fill(-1);
     averageAdvance_ = QFontMetricsF(font()).averageCharWidth();
     // Lines are as high as a laid-out line with its leading, as in a text
     // document, whose metrics are rounded to whole pixels.
@@ -89,14 +107,6 @@ void PaneWidget::Measure() const {
     sample.endLayout();
     lineHeight_ = std::max<qreal>(1, row.height());
     measured_ = true;
-}
-
-qreal PaneWidget::Advance(unsigned char byte) const {
-    Measure();
-    qreal &advance = advance_[byte];
-    if (advance < 0)
-        advance = QFontMetricsF(font()).horizontalAdvance(QChar(cp1250::ToUnicode(byte)));
-    return advance;
 }
 
 qreal PaneWidget::AverageAdvance() const {
@@ -112,6 +122,7 @@ void PaneWidget::TextChanged(const PaneChange &change) {
 }
 
 void PaneWidget::ShowChange(const PaneChange &change) {
+    summed_ = false;
     const bool told =
         QAccessible::isActive() && change.removed <= kToldAtMost && change.inserted <= kToldAtMost;
     switch (change.kind) {
@@ -210,9 +221,19 @@ bool PaneWidget::IsLong(size_t line) const {
 }
 
 void PaneWidget::LayOut(QTextLayout &layout, size_t line, size_t from, size_t to) const {
+    LayOutWith(layout, line, from, to, font(), PaneOption());
+}
+
+void PaneWidget::LayOutSpan(QTextLayout &layout, size_t line, const Span &span) const {
+    LayOutWith(layout, line, span.from, span.to, LongLineFont(font()),
+               LongLineSpanOption(PaneOption(), span.fromX, span.right, kTabStop));
+}
+
+void PaneWidget::LayOutWith(QTextLayout &layout, size_t line, size_t from, size_t to,
+                            const QFont &font, const QTextOption &option) const {
     layout.setText(ShownText(from, to - from));
-    layout.setFont(font());
-    layout.setTextOption(PaneOption());
+    layout.setFont(font);
+    layout.setTextOption(option);
     const size_t caret = document_.Caret();
     if (!preedit_.isEmpty() && document_.LineOf(caret) == line && caret >= from && caret <= to)
         layout.setPreeditArea(static_cast<int>(caret - from), preedit_);
@@ -226,69 +247,21 @@ void PaneWidget::LayOut(QTextLayout &layout, size_t line, size_t from, size_t to
     layout.endLayout();
 }
 
-// A long line's x positions: each character's own width, tabs to their stops.
+// A long line's x positions: each character's own width, tabs to their
+// stops, found without walking the line (PaneLineWidths).
 qreal PaneWidget::TableX(size_t line, size_t offset) const {
-    qreal x = 0;
-    const size_t start = document_.LineStart(line);
-    document_.Visit(start, offset - start, [&x, this](std::string_view run) {
-        for (const char c : run) {
-            const auto byte = static_cast<unsigned char>(c);
-            x = byte == '\t' ? (std::floor(x / kTabStop) + 1) * kTabStop : x + Advance(byte);
-        }
-    });
-    return x;
+    return static_cast<qreal>(widths_.XOf(line, offset)) / PaneLineWidths::kUnit;
 }
 
 size_t PaneWidget::TableOffsetAt(size_t line, qreal x) const {
-    qreal left = 0;
-    const size_t start = document_.LineStart(line);
-    size_t offset = start;
-    bool found = false;
-    document_.Visit(start, document_.LineLength(line), [&](std::string_view run) {
-        for (const char c : run) {
-            if (found)
-                return;
-            const auto byte = static_cast<unsigned char>(c);
-            const qreal right =
-                byte == '\t' ? (std::floor(left / kTabStop) + 1) * kTabStop : left + Advance(byte);
-            if (x < (left + right) / 2) {
-                found = true;
-                return;
-            }
-            left = right;
-            ++offset;
-        }
-    });
-    return offset;
+    return widths_.OffsetAt(line, x * PaneLineWidths::kUnit);
 }
 
-// The part of a long line between two x positions, and where it starts,
-// found in one walk along the line.
-std::tuple<size_t, size_t, qreal> PaneWidget::VisibleSpan(size_t line, qreal left,
-                                                          qreal right) const {
-    const size_t start = document_.LineStart(line);
-    size_t offset = start;
-    size_t from = start;
-    qreal x = 0;
-    qreal fromX = 0;
-    bool done = false;
-    document_.Visit(start, document_.LineLength(line), [&](std::string_view run) {
-        for (const char c : run) {
-            if (done)
-                return;
-            if (x < left) {
-                from = offset;
-                fromX = x;
-            } else if (x > right) {
-                done = true;
-                return;
-            }
-            const auto byte = static_cast<unsigned char>(c);
-            x = byte == '\t' ? (std::floor(x / kTabStop) + 1) * kTabStop : x + Advance(byte);
-            ++offset;
-        }
-    });
-    return {from, offset, fromX};
+// The part of a long line between two x positions, and where it starts.
+PaneWidget::Span PaneWidget::VisibleSpan(size_t line, qreal left, qreal right) const {
+    const PaneLineWidths::Span span = widths_.Visible(line, left * PaneLineWidths::kUnit,
+                                                      right * PaneLineWidths::kUnit, kMostDrawn);
+    return {span.from, span.to, static_cast<qreal>(span.fromX) / PaneLineWidths::kUnit, right};
 }
 
 qreal PaneWidget::XOf(size_t offset) const {
@@ -338,7 +311,7 @@ void PaneWidget::UpdateScrollBars() {
                                               : LineWidth(longest));
     }
     QScrollBar *horizontal = horizontalScrollBar();
-    const auto content = static_cast<int>(widest_ + 2 * kMargin);
+    const auto content = ScrollPixels(widest_ + 2 * kMargin);
     horizontal->setRange(0, std::max(0, content - viewport()->width()));
     horizontal->setPageStep(viewport()->width());
 }
@@ -359,6 +332,8 @@ void PaneWidget::changeEvent(QEvent *event) {
         QAbstractScrollArea::changeEvent(event);
         if (event->type() == QEvent::FontChange) {
             measured_ = false;
+            widths_.Forget();
+            summed_ = false;
             widest_ = 0;
             UpdateScrollBars();
         }
@@ -388,6 +363,16 @@ void PaneWidget::Paint(const QRect &area) {
         widest_ = widest;
         ScheduleUpdate();
     }
+    if (!summed_ && !summing_.isActive())
+        summing_.start(0, this);
+}
+
+void PaneWidget::SumLongestLine() {
+    const size_t longest = document_.LongestLine();
+    if (!IsLong(longest) || widths_.Prepare(longest, kSummedAtOnce)) {
+        summing_.stop();
+        summed_ = true;
+    }
 }
 
 // Gives back the line's width when it was laid out whole, as it is unless
@@ -395,14 +380,17 @@ void PaneWidget::Paint(const QRect &area) {
 qreal PaneWidget::PaintLine(QPainter &painter, size_t line, QPointF origin, const QRect &area) {
     size_t from = document_.LineStart(line);
     size_t to = document_.LineEnd(line);
+    QTextLayout layout;
     if (IsLong(line)) {
         const qreal left = horizontalScrollBar()->value() - kMargin;
-        qreal fromX = 0;
-        std::tie(from, to, fromX) = VisibleSpan(line, left - 50, left + area.right() + 50);
-        origin.rx() += fromX;
+        const Span span = VisibleSpan(line, left - 50, left + area.right() + 50);
+        from = span.from;
+        to = span.to;
+        origin.rx() += span.fromX;
+        LayOutSpan(layout, line, span);
+    } else {
+        LayOut(layout, line, from, to);
     }
-    QTextLayout layout;
-    LayOut(layout, line, from, to);
     QList<QTextLayout::FormatRange> selections;
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
     const size_t selectionStart = document_.SelectionStart();
@@ -479,13 +467,13 @@ void PaneWidget::ShowOffset(size_t offset) {
     const qreal x = XOf(offset);
     const qreal room = viewport()->width() - 2 * kMargin - 1;
     if (x < horizontal->value())
-        horizontal->setValue(static_cast<int>(x));
+        horizontal->setValue(ScrollPixels(x));
     else if (x > horizontal->value() + room) {
         if (x > horizontal->maximum()) {
             widest_ = std::max(widest_, x);
             UpdateScrollBars();
         }
-        horizontal->setValue(static_cast<int>(std::ceil(x - room)));
+        horizontal->setValue(ScrollPixels(std::ceil(x - room)));
     }
 }
 
@@ -504,6 +492,10 @@ void PaneWidget::timerEvent(QTimerEvent *event) {
     Guarded([&] {
         if (event->timerId() == autoScroll_.timerId()) {
             ExtendSelectionTo(selectionPoint_);
+            return;
+        }
+        if (event->timerId() == summing_.timerId()) {
+            SumLongestLine();
             return;
         }
         if (event->timerId() != blink_.timerId()) {

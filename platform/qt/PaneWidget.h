@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/pane/PaneDocument.h"
+#include "platform/pane/PaneLineWidths.h"
 #include "platform/qt/Guarded.h"
 
 #include <QAbstractScrollArea>
@@ -10,11 +11,11 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 class QMenu;
 class QMimeData;
 class QTextLayout;
+class QTextOption;
 
 // A multi-line text pane on the screen: the view and controller of one
 // PaneDocument, which holds the text, the caret and the history. It lays
@@ -123,20 +124,31 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     size_t FirstLineInView() const;
     QPointF LineOrigin(size_t line) const;
     bool IsLong(size_t line) const;
+    // The part of a long line to draw: its bytes, where it starts and how
+    // far right it may reach.
+    struct Span {
+        size_t from;
+        size_t to;
+        qreal fromX;
+        qreal right;
+    };
     void LayOut(QTextLayout &layout, size_t line, size_t from, size_t to) const;
+    void LayOutSpan(QTextLayout &layout, size_t line, const Span &span) const;
+    void LayOutWith(QTextLayout &layout, size_t line, size_t from, size_t to, const QFont &font,
+                    const QTextOption &option) const;
     qreal TableX(size_t line, size_t offset) const;
     size_t TableOffsetAt(size_t line, qreal x) const;
-    std::tuple<size_t, size_t, qreal> VisibleSpan(size_t line, qreal left, qreal right) const;
+    Span VisibleSpan(size_t line, qreal left, qreal right) const;
     qreal XOf(size_t offset) const;
     size_t OffsetInLineAt(size_t line, qreal x) const;
     qreal LineWidth(size_t line) const;
     void Paint(const QRect &area);
+    void SumLongestLine();
     qreal PaintLine(QPainter &painter, size_t line, QPointF origin, const QRect &area);
     // The font's measures, taken when first needed: a pane that is never
     // drawn never loads its font, and a character's width is measured only
     // when a long line holds it.
     void Measure() const;
-    qreal Advance(unsigned char byte) const;
     qreal AverageAdvance() const;
     void UpdateScrollBars();
     void ScheduleUpdate();
@@ -191,9 +203,12 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     QPointF selectionPoint_;
     QBasicTimer blink_;
     QString preedit_;
-    // Widths of the 256 bytes' characters, for lines too long to lay out;
-    // a negative one is not measured yet.
-    mutable std::array<qreal, 256> advance_{};
+    // Where the characters of lines too long to lay out stand; the longest
+    // line's are worked out a little at a time while the pane is idle, once
+    // it has been drawn, so that the first key there finds them.
+    PaneLineWidths widths_;
+    QBasicTimer summing_;
+    bool summed_ = false;
     mutable qreal averageAdvance_ = 1;
     mutable qreal lineHeight_ = 1;
     mutable bool measured_ = false;

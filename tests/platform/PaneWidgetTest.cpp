@@ -8,6 +8,7 @@
 #include "platform/Exceptions.h"
 #include "platform/TForm.h"
 #include "platform/controls/TMemo.h"
+#include "platform/qt/PaneSpan.h"
 #include "platform/text/Cp1250.h"
 
 #include <QAccessible>
@@ -20,6 +21,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -567,6 +569,74 @@ TEST_F(PaneEditor, ClicksFindTheCharacterDrawnThereOnShortAndLongLines) {
     EXPECT_EQ(Text(), text.substr(0, longStart + 2000) + "ab" + text.substr(longStart + 2000));
     EXPECT_EQ(doc.LineLength(1), longLine.size() + 2);
     EXPECT_EQ(doc.Caret(), longStart + 2002);
+}
+
+// A part of a long line is drawn with each character where the line's
+// widths put it, which clicks and the caret go by: from any x along the
+// line, over tabs and the code page's letters, at its end too.
+TEST_F(PaneEditor, LongLinePartsAreDrawnWhereTheirCharactersStand) {
+    std::string line;
+    for (int i = 0; line.size() < 3 * PaneLineWidths::kBlock; ++i)
+        line += i % 5 == 0 ? "\tWAVE Vo\xB9\xBF\xEA" : "fi AV \x8A\xE6 Ty\tl ";
+    Set("first\r\n" + line, 0, 0);
+    const QFont font = LongLineFont(pane->font());
+    const PaneLineWidths widths(
+        doc, [&font](unsigned char byte) { return LongLineAdvance(font, byte); },
+        80 * PaneLineWidths::kUnit);
+    const auto pixels = [](PaneLineWidths::Width x) {
+        return static_cast<qreal>(x) / PaneLineWidths::kUnit;
+    };
+    const qreal end = pixels(widths.XOf(1, doc.LineEnd(1)));
+    for (const qreal left : {0.0, 13.0, 80.0, 1234.5, end / 2, end - 250}) {
+        SCOPED_TRACE(left);
+        const qreal right = left + 300;
+        const PaneLineWidths::Span span =
+            widths.Visible(1, left * PaneLineWidths::kUnit, right * PaneLineWidths::kUnit, 1000);
+        ASSERT_LT(span.from, span.to);
+        const qreal fromX = pixels(span.fromX);
+        QTextLayout layout(pane->ShownText(span.from, span.to - span.from), font);
+        layout.setTextOption(LongLineSpanOption(QTextOption(), fromX, right, 80));
+        layout.beginLayout();
+        layout.createLine().setLineWidth(1e6);
+        layout.endLayout();
+        for (size_t i = 0; i <= span.to - span.from; ++i)
+            ASSERT_EQ(fromX + layout.lineAt(0).cursorToX(static_cast<int>(i)),
+                      pixels(widths.XOf(1, span.from + i)))
+                << i;
+    }
+}
+
+// A screen reader reads a long line in pieces, each asked for on its own,
+// and finds its words around the offset it asks about; a short line it
+// reads whole.
+TEST_F(PaneEditor, ScreenReadersReadALongLineInPieces) {
+    std::string line;
+    while (line.size() < 10000)
+        line += "word" + std::to_string(line.size()) + " ";
+    Set("ab\r\n" + line + "\r\nz", 0, 0);
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(pane)->textInterface();
+    int start = 0, end = 0;
+    EXPECT_EQ(text->textAtOffset(1, QAccessible::LineBoundary, &start, &end).toStdString(), "ab\n");
+    std::string read;
+    int offset = 3;
+    int pieces = 0;
+    QString piece = text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+    while (start == offset && !piece.isEmpty() && offset < 3 + static_cast<int>(line.size())) {
+        EXPECT_LE(piece.size(), 4097);
+        read += piece.toStdString();
+        offset = end;
+        ++pieces;
+        piece = text->textAfterOffset(start, QAccessible::LineBoundary, &start, &end);
+    }
+    EXPECT_EQ(read, line + "\n");
+    EXPECT_EQ(pieces, 3);
+    EXPECT_EQ(piece.toStdString(), "z");
+    const size_t word = line.find("word", 5000);
+    const std::string wanted = line.substr(word, line.find(' ', word) - word);
+    const int middle = 3 + static_cast<int>(word) + 2;
+    EXPECT_EQ(text->textAtOffset(middle, QAccessible::WordBoundary, &start, &end).toStdString(),
+              wanted);
+    EXPECT_EQ(start, middle - 2);
 }
 
 TEST_F(PaneEditor, DroppedTextGoesInWhereItIsDropped) {
