@@ -74,14 +74,14 @@ class LongLinePane {
             line[i] = ' ';
         pane.Lines->Text = AnsiString("first\r\n" + line + "\r\nlast");
         form.Show();
-        widget = static_cast<PaneWidget *>(pane.Widget());
+        widget = static_cast<PaneWidget *>(pane.ReadyWidget());
         widget->activateWindow();
         widget->setFocus();
         Paint();
     }
     void Paint() {
         QApplication::processEvents();
-        form.Widget()->grab();
+        form.ReadyWidget()->grab();
     }
     size_t LineStart() const { return widget->Document().LineStart(1); }
     size_t LineEnd() const { return widget->Document().LineEnd(1); }
