@@ -16,6 +16,7 @@
 #include "O_Programie.h"
 #include "ProcessStatus.h"
 #include "Pytanko.h"
+#include "SaveRows.h"
 #include "platform/DialogHost.h"
 #include "platform/TApplication.h"
 #include "platform/TForm.h"
@@ -693,6 +694,8 @@ int main(int argc, char **argv) {
         return Typing(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--editing")
         return Editing(std::atol(argv[2]));
+    if (int exitCode = 0; SaveRowCommand(argc, argv, exitCode))
+        return exitCode;
 
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     std::vector<int> sizes;
@@ -787,6 +790,7 @@ int main(int argc, char **argv) {
         const bool met = EditingRows(argv[0], lines);
         editingMet = editingMet && met;
     }
+    PrintSaveRows(argv[0], folder);
     // A playlist's lines are about 100 bytes long, a list's about 40; the
     // pane's capacity is chosen from these figures.
     for (const int lineBytes : {100, 40, 10}) {
