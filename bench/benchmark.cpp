@@ -140,16 +140,20 @@ int Road(const std::string &playlist, const std::string &list) {
     const auto start = Clock::now();
     const double cpuStart = CpuSeconds();
     Form1->Button1->Click();
-    const double loaded = SecondsSince(start);
+    const double loaded = SecondsSince(start), loadedCpu = CpuSeconds();
     Form1->Button2->Click();
     Form3->Button1->Click();
-    const double converted = SecondsSince(start);
+    const double converted = SecondsSince(start), convertedCpu = CpuSeconds();
     Form1->Button3->Click();
-    const double saved = SecondsSince(start);
+    const double saved = SecondsSince(start), savedCpu = CpuSeconds();
     Paint(Form1);
     if (std::getenv("KORVATIN_BENCH_STEPS"))
-        std::fprintf(stderr, "load %.3f convert %.3f save %.3f paint %.3f\n", loaded,
-                     converted - loaded, saved - converted, SecondsSince(start) - saved);
+        std::fprintf(stderr,
+                     "load %.3f convert %.3f save %.3f paint %.3f; processor time: load %.3f "
+                     "convert %.3f save %.3f paint %.3f\n",
+                     loaded, converted - loaded, saved - converted, SecondsSince(start) - saved,
+                     loadedCpu - cpuStart, convertedCpu - loadedCpu, savedCpu - convertedCpu,
+                     CpuSeconds() - savedCpu);
     Report(start, cpuStart);
     application.SetDialogs(nullptr);
     return 0;
