@@ -53,8 +53,9 @@ constexpr int kBytesPerLineBreak = 64;
 // Big enough that a read costs little beside what is done with its bytes.
 constexpr size_t kReadPiece = 65536;
 
-// Pieces gathered while updating go in once they make this much, so that
-// they cost little more than their own bytes and hold little memory.
+// While updating, the pane is readied for this much of the appended
+// pieces at a time, which are written straight into its store; a piece of
+// more goes in on its own.
 constexpr size_t kGatheredAtMost = 64 * 1024;
 
 } // namespace
@@ -115,7 +116,7 @@ const PaneDocument &TMemo::DocumentSoFar() const {
 }
 
 int TMemo::GetTextLen() const {
-    const size_t length = DocumentSoFar().Size() + gathered_.size;
+    const size_t length = DocumentSoFar().Size() + DocumentSoFar().WrittenBytes();
     return static_cast<int>(std::min<size_t>(length, std::numeric_limits<int>::max()));
 }
 
@@ -300,61 +301,75 @@ void TMemo::Load(const AnsiString &fileName) {
 
 // The pane's text never holds a lone CR, so appending pieces whose breaks
 // are made CR LF gives what setting the joined text would. While the lines
-// are updated, a piece that fits goes into the gathered room here, without
-// a call of its own.
+// are updated, the pieces of a line that go in as they are and fit are
+// written straight into the pane's store, checked once for them all.
 void TMemo::AppendPieces(std::initializer_list<std::string_view> pieces) {
+    if (updating_ > 0 && WriteInPlace(pieces))
+        return;
     std::string copy;
     for (const std::string_view piece : pieces) {
         const auto [kept, breaks] = PaneInputCounted(piece, copy);
-        if (kept.empty())
-            continue;
-        if (!GatherQuickly(kept, breaks))
+        if (!kept.empty())
             Take(kept, breaks);
     }
 }
 
-// A piece as the pane takes it that fits, where gathered pieces already wait.
-bool TMemo::GatherQuickly(std::string_view kept, size_t breaks) {
-    if (updating_ == 0 || gathered_.size == 0 || gathered_.size + kept.size() > kGatheredAtMost ||
-        gathered_.lineBreaks + breaks > gathered_.breaksReady)
+// Pieces that the input rule keeps as they are, or that are a line break
+// alone, written in place where all of them fit the room and the memory
+// readied; false, with nothing written, where not.
+bool TMemo::WriteInPlace(std::initializer_list<std::string_view> pieces) {
+    size_t bytes = 0;
+    size_t breaks = 0;
+    for (const std::string_view piece : pieces) {
+        if (piece == "\n") {
+            bytes += 2;
+            ++breaks;
+        } else if (PaneInputTakesAsItIs(piece)) {
+            bytes += piece.size();
+        } else {
+            return false;
+        }
+    }
+    PaneDocument &text = Pane(Widget())->Document();
+    if (!text.Fits(text.Size() + text.WrittenBytes() + bytes,
+                   text.LineBreaks() + text.WrittenLineBreaks() + breaks))
         return false;
-    const PaneDocument &text = Pane(Widget())->Document();
-    if (!text.Fits(text.Size() + gathered_.size + kept.size(),
-                   text.LineBreaks() + gathered_.lineBreaks + breaks))
+    char *out = text.WriteAppend(bytes, breaks);
+    if (!out)
         return false;
-    Gather(kept, breaks);
+    for (const std::string_view piece : pieces) {
+        if (piece == "\n") {
+            *out++ = '\r';
+            *out++ = '\n';
+        } else {
+            std::memcpy(out, piece.data(), piece.size());
+            out += piece.size();
+        }
+    }
     return true;
 }
 
-// Adds a piece as the pane takes it, once it is known to fit.
+// Adds a piece as the pane takes it, once it is known to fit. While
+// updating, the pane is readied before a piece is written into it for what
+// the room then holds: taking the written pieces in allocates nothing, and
+// cannot fail wherever the update ends, whoever reads the text first. A
+// pane without memory for them fails here, with the pieces before in it.
+// The line breaks are readied for as they come, so that the line index
+// grows as it would with the text, not ahead of it.
 void TMemo::Take(std::string_view kept, size_t breaks) {
     PaneDocument &text = Pane(Widget())->Document();
-    CheckRoom(text.Size() + gathered_.size + kept.size(),
-              text.LineBreaks() + gathered_.lineBreaks + breaks);
-    if (gathered_.size + kept.size() > kGatheredAtMost)
-        PutInGathered();
+    CheckRoom(text.Size() + text.WrittenBytes() + kept.size(),
+              text.LineBreaks() + text.WrittenLineBreaks() + breaks);
     if (updating_ == 0 || kept.size() > kGatheredAtMost) {
         text.Append(kept);
         return;
     }
-    if (!gathered_.bytes)
-        gathered_.bytes = std::make_unique_for_overwrite<char[]>(kGatheredAtMost);
-    // Before a piece is gathered, the pane is readied for what the room then
-    // holds: putting the pieces in allocates nothing, and cannot fail
-    // wherever the update ends, whoever reads the text first. A pane without
-    // memory for them fails here, with the pieces before in it. The line
-    // breaks are readied for as they come, so that the line index grows as
-    // it would with the text, not ahead of it.
-    const size_t breaksThen = gathered_.lineBreaks + breaks;
-    if (gathered_.size == 0 || breaksThen > gathered_.breaksReady)
-        gathered_.breaksReady = text.ReserveAppend(kGatheredAtMost, breaksThen);
-    Gather(kept, breaks);
-}
-
-void TMemo::Gather(std::string_view kept, size_t breaks) {
-    std::memcpy(gathered_.bytes.get() + gathered_.size, kept.data(), kept.size());
-    gathered_.size += kept.size();
-    gathered_.lineBreaks += breaks;
+    char *room = text.WriteAppend(kept.size(), breaks);
+    if (!room) {
+        text.ReserveAppend(kGatheredAtMost, breaks);
+        room = text.WriteAppend(kept.size(), breaks);
+    }
+    std::memcpy(room, kept.data(), kept.size());
 }
 
 void TMemo::BeginUpdate() {
@@ -370,11 +385,7 @@ void TMemo::EndUpdate() {
 }
 
 void TMemo::PutInGathered() {
-    if (gathered_.size == 0)
-        return;
-    Pane(Widget())->Document().Append({gathered_.bytes.get(), gathered_.size});
-    gathered_.size = 0;
-    gathered_.lineBreaks = 0;
+    Pane(Widget())->Document().TakeWritten();
 }
 
 int TMemo::LineCount() {

@@ -332,12 +332,14 @@ void PaneDocument::Splice(size_t at, size_t length, const std::vector<PanePiece>
 // allocates before the text changes: one that runs out of memory leaves
 // the text, the caret and the history as they were.
 
+// What was written in place goes with the old text.
 void PaneDocument::SetText(PaneStore text) {
     const size_t before = Size();
     std::vector<PanePiece> oldPieces;
     oldPieces.reserve(1); // the new table, once the old one is moved here
     ReserveGrowing(positions_, 2);
     PaneStore oldStore = std::exchange(store_, std::move(text));
+    ready_ = written_ = {};
     pieces_.swap(oldPieces);
     UseStoreAsText(store_.Size());
     ForgetHistory();
@@ -348,6 +350,7 @@ void PaneDocument::SetText(PaneStore text) {
 void PaneDocument::Append(std::string_view crlfText) {
     if (crlfText.empty())
         return;
+    TakeWritten();
     ReserveTable(1);
     const size_t at = Size();
     // What only the history kept goes, once it is worth a copy of the text.
@@ -365,8 +368,13 @@ void PaneDocument::Append(std::string_view crlfText) {
         store_ = std::move(compacted);
         UseStoreAsText(at);
     }
+    AddAppended(at, start, feedsBefore);
+}
+
+// The table has room for the piece, or it joins the last.
+void PaneDocument::AddAppended(size_t at, size_t start, size_t feedsBefore) {
     PanePiece added{static_cast<uint32_t>(start),
-                    static_cast<uint32_t>(crlfText.size()),
+                    static_cast<uint32_t>(store_.Size() - start),
                     static_cast<uint32_t>(feedsBefore),
                     static_cast<uint32_t>(store_.LineFeeds() - feedsBefore),
                     0,
@@ -379,13 +387,14 @@ void PaneDocument::Append(std::string_view crlfText) {
     }
     PushJoined(pieces_, added);
     Reposition(pieces_.size() - 1);
-    Tell(PaneChangeKind::Appended, at, 0, crlfText.size(), nullptr, nullptr);
+    Tell(PaneChangeKind::Appended, at, 0, added.length, nullptr, nullptr);
 }
 
 // Append forgets the history first, and copies the text when the history
 // kept much; both are done here, once the room is had, so that what is
 // left for Append is to take in the bytes where they have room.
 size_t PaneDocument::ReserveAppend(size_t bytes, size_t lineBreaks) {
+    TakeWritten();
     ReserveTable(1);
     size_t ready = 0;
     if ((CanUndo() || CanRedo()) && KeptForHistory() > std::max(Size(), kAlwaysKept)) {
@@ -397,7 +406,33 @@ size_t PaneDocument::ReserveAppend(size_t bytes, size_t lineBreaks) {
         ready = store_.ReserveAppend(bytes, lineBreaks);
     }
     ForgetHistory();
+    ready_ = {store_.Spare(), ready};
     return ready;
+}
+
+char *PaneDocument::WriteAppend(size_t bytes, size_t lineBreaks) {
+    if (bytes > ready_.bytes - written_.bytes ||
+        lineBreaks > ready_.lineBreaks - written_.lineBreaks)
+        return nullptr;
+    char *room = store_.Room(written_.bytes + bytes) + written_.bytes;
+    written_.bytes += bytes;
+    written_.lineBreaks += lineBreaks;
+    return room;
+}
+
+// The store had room for the bytes and their line feeds, and the table for
+// their piece, since they were readied for and nothing changed the text
+// in between: no change takes them in without first taking these in.
+void PaneDocument::TakeWritten() {
+    ready_ = {};
+    if (written_.bytes == 0)
+        return;
+    const size_t at = Size();
+    const size_t start = store_.Size();
+    const size_t feedsBefore = store_.LineFeeds();
+    store_.Added(written_.bytes);
+    written_ = {};
+    AddAppended(at, start, feedsBefore);
 }
 
 // Caret and moves
@@ -531,6 +566,7 @@ void PaneDocument::UseStoreAsText(size_t length) {
 
 PaneDocument::Fit PaneDocument::Replace(size_t from, size_t to, std::string_view bytes,
                                         bool typed) {
+    TakeWritten();
     from = Snap(from);
     to = std::max(from, Snap(to));
     std::string copy;
@@ -596,6 +632,7 @@ PaneDocument::Fit PaneDocument::Replace(size_t from, size_t to, std::string_view
 }
 
 void PaneDocument::MoveSelectionTo(size_t offset) {
+    TakeWritten();
     const size_t from = SelectionStart();
     const size_t to = SelectionEnd();
     offset = Snap(offset);
@@ -622,6 +659,7 @@ void PaneDocument::MoveSelectionTo(size_t offset) {
 }
 
 void PaneDocument::Undo() {
+    TakeWritten();
     if (undo_.empty())
         return;
     const Step &undone = undo_.back();
@@ -637,6 +675,7 @@ void PaneDocument::Undo() {
 }
 
 void PaneDocument::Redo() {
+    TakeWritten();
     if (redo_.empty())
         return;
     const Step &redone = redo_.back();
