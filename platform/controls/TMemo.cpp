@@ -9,6 +9,7 @@
 #include "platform/layouts/PropertyTable.h"
 #include "platform/pane/PaneDocument.h"
 #include "platform/pane/PaneInput.h"
+#include "platform/pane/PaneRoom.h"
 #include "platform/qt/PaneWidget.h"
 
 #include <algorithm>
@@ -37,18 +38,6 @@ void GiveBackFreedMemory() {
 
 // Text that a pane lets go of is worth giving back from this much on.
 constexpr size_t kFreedWorthGivingBack = 1 << 20;
-
-// A pane holds its text and 4 bytes a line for where each line starts:
-// measured with both scroll bars on, about 1.1 bytes per byte of a
-// playlist's 100-byte lines or a list's 40-byte ones and 1.4 per byte of
-// 10-byte lines, and as much again for a moment while a file is read, as
-// the old text stays shown until the new one is complete; the user's edits
-// may keep as much again for their undo (PaneDocument). The limits below
-// date from panes that held up to 5 bytes per byte and are kept as they
-// were: a pane holds at most physical memory / 32, whose lines average at
-// least 64 bytes.
-constexpr unsigned long long kMemoryPerByteOfCapacity = 32;
-constexpr int kBytesPerLineBreak = 64;
 
 // Big enough that a read costs little beside what is done with its bytes.
 constexpr size_t kReadPiece = 65536;
@@ -95,8 +84,7 @@ void TStrings::EndUpdate() {
 }
 
 TMemo::TMemo(TComponent *Owner) : TControl(Owner, new PaneWidget) {
-    DocumentWithGathered().SetCapacity(
-        {static_cast<size_t>(DefaultCapacity()), static_cast<size_t>(DefaultLineBreaks())});
+    DocumentWithGathered().SetCapacity(DefaultRoom());
     // What the pane's own work fails with, a paste short of memory say, is
     // the standard report, as a handler's failure is.
     Pane(Widget())->SetFailureReport([this](std::exception_ptr failure) {
@@ -170,22 +158,17 @@ void TMemo::SaveText(const AnsiString &fileName) {
     WriteWholeFile(fileName, DocumentWithGathered().Whole(copy));
 }
 
-int TMemo::DefaultCapacity() {
-    static const int capacity = [] {
+// Where the machine's memory cannot be told, the pieces' limit stands.
+PaneCapacity TMemo::DefaultRoom() {
+    static const PaneCapacity room = [] {
         const long pages = ::sysconf(_SC_PHYS_PAGES);
         const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-        const unsigned long long most = std::numeric_limits<int>::max();
         if (pages <= 0 || pageSize <= 0)
-            return static_cast<int>(most);
-        const unsigned long long memory =
-            static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize);
-        return static_cast<int>(std::min(memory / kMemoryPerByteOfCapacity, most));
+            return PaneCapacity{};
+        return PaneRoomFor(static_cast<std::uint64_t>(pages) *
+                           static_cast<std::uint64_t>(pageSize));
     }();
-    return capacity;
-}
-
-int TMemo::DefaultLineBreaks() {
-    return DefaultCapacity() / kBytesPerLineBreak;
+    return room;
 }
 
 void TMemo::CheckRoom(size_t length, size_t lineBreaks) const {

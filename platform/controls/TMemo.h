@@ -10,6 +10,7 @@
 
 class PaneDocument;
 class PaneStore;
+struct PaneCapacity;
 class TMemo;
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -107,7 +108,6 @@ class TMemo : public TControl {
     TStrings lines_{this};
     TScrollStyle scrollBars_ = TScrollStyle::ssNone;
     int updating_ = 0;
-    // Limits that a full pane cannot pass the machine's memory with.
-    static int DefaultCapacity();
-    static int DefaultLineBreaks();
+    // The room every pane starts with, from the machine's memory.
+    static PaneCapacity DefaultRoom();
 };
