@@ -410,16 +410,6 @@ size_t PaneDocument::ReserveAppend(size_t bytes, size_t lineBreaks) {
     return ready;
 }
 
-char *PaneDocument::WriteAppend(size_t bytes, size_t lineBreaks) {
-    if (bytes > ready_.bytes - written_.bytes ||
-        lineBreaks > ready_.lineBreaks - written_.lineBreaks)
-        return nullptr;
-    char *room = store_.Room(written_.bytes + bytes) + written_.bytes;
-    written_.bytes += bytes;
-    written_.lineBreaks += lineBreaks;
-    return room;
-}
-
 // The store had room for the bytes and their line feeds, and the table for
 // their piece, since they were readied for and nothing changed the text
 // in between: no change takes them in without first taking these in.

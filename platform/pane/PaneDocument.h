@@ -179,7 +179,15 @@ class PaneDocument {
     // TakeWritten takes them in, which allocates nothing, and which every
     // other change of the text does first; until then the document reads
     // as it was.
-    char *WriteAppend(size_t bytes, size_t lineBreaks);
+    char *WriteAppend(size_t bytes, size_t lineBreaks) {
+        if (bytes > ready_.bytes - written_.bytes ||
+            lineBreaks > ready_.lineBreaks - written_.lineBreaks)
+            return nullptr;
+        char *room = store_.SpareRoom() + written_.bytes;
+        written_.bytes += bytes;
+        written_.lineBreaks += lineBreaks;
+        return room;
+    }
     void TakeWritten();
     size_t WrittenBytes() const { return written_.bytes; }
     size_t WrittenLineBreaks() const { return written_.lineBreaks; }
