@@ -18,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -153,9 +154,13 @@ AnsiString TMemo::ReadText() {
     return AnsiString(text.Slice(0, text.Size()));
 }
 
+// The text is written as the document holds it, a piece at a time: an
+// edited list is thousands of pieces, which are never joined for it.
 void TMemo::SaveText(const AnsiString &fileName) {
-    std::string copy;
-    WriteWholeFile(fileName, DocumentWithGathered().Whole(copy));
+    const PaneDocument &text = DocumentWithGathered();
+    std::vector<std::string_view> pieces;
+    text.Visit(0, text.Size(), [&pieces](std::string_view piece) { pieces.push_back(piece); });
+    WriteWholeFile(fileName, pieces);
 }
 
 // Where the machine's memory cannot be told, the pieces' limit stands.
