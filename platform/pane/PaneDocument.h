@@ -180,8 +180,8 @@ class PaneDocument {
     // other change of the text does first; until then the document reads
     // as it was.
     char *WriteAppend(size_t bytes, size_t lineBreaks) {
-        if (bytes > ready_.bytes - written_.bytes ||
-            lineBreaks > ready_.lineBreaks - written_.lineBreaks)
+        if (written_.bytes + bytes > ready_.bytes ||
+            written_.lineBreaks + lineBreaks > ready_.lineBreaks)
             return nullptr;
         char *room = store_.SpareRoom() + written_.bytes;
         written_.bytes += bytes;
