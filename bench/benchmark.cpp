@@ -18,6 +18,7 @@
 #include "O_Programie.h"
 #include "ProcessStatus.h"
 #include "Pytanko.h"
+#include "SaveRows.h"
 #include "platform/DialogHost.h"
 #include "platform/TApplication.h"
 #include "platform/TForm.h"
@@ -141,16 +142,20 @@ int Road(const std::string &playlist, const std::string &list) {
     const auto start = Clock::now();
     const double cpuStart = CpuSeconds();
     Form1->Button1->Click();
-    const double loaded = SecondsSince(start);
+    const double loaded = SecondsSince(start), loadedCpu = CpuSeconds();
     Form1->Button2->Click();
     Form3->Button1->Click();
-    const double converted = SecondsSince(start);
+    const double converted = SecondsSince(start), convertedCpu = CpuSeconds();
     Form1->Button3->Click();
-    const double saved = SecondsSince(start);
+    const double saved = SecondsSince(start), savedCpu = CpuSeconds();
     Paint(Form1);
     if (std::getenv("KORVATIN_BENCH_STEPS"))
-        std::fprintf(stderr, "load %.3f convert %.3f save %.3f paint %.3f\n", loaded,
-                     converted - loaded, saved - converted, SecondsSince(start) - saved);
+        std::fprintf(stderr,
+                     "load %.3f convert %.3f save %.3f paint %.3f; processor time: load %.3f "
+                     "convert %.3f save %.3f paint %.3f\n",
+                     loaded, converted - loaded, saved - converted, SecondsSince(start) - saved,
+                     loadedCpu - cpuStart, convertedCpu - loadedCpu, savedCpu - convertedCpu,
+                     CpuSeconds() - savedCpu);
     Report(start, cpuStart);
     application.SetDialogs(nullptr);
     return 0;
@@ -701,6 +706,8 @@ int main(int argc, char **argv) {
         return done;
     if (argc == 2 && std::string(argv[1]) == "--long-line-rows")
         return LongLineRows(argv[0]) ? 0 : 1;
+    if (int exitCode = 0; SaveRowCommand(argc, argv, exitCode))
+        return exitCode;
 
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     std::vector<int> sizes;
@@ -795,6 +802,7 @@ int main(int argc, char **argv) {
         const bool met = EditingRows(argv[0], lines);
         editingMet = editingMet && met;
     }
+    PrintSaveRows(argv[0], folder);
     ClipboardRows(argv[0], folder);
     if (!LongLineRows(argv[0]))
         return 1;

@@ -6,6 +6,9 @@
 
 #include <charconv>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -16,6 +19,60 @@ int Following(int number) {
 
 const char *Find(std::string_view text, char wanted) {
     return static_cast<const char *>(std::memchr(text.data(), wanted, text.size()));
+}
+
+// The end of a name: the first dot of the text, and the last backslash
+// before it, or of the whole text where it holds no dot; npos for either
+// that is not there.
+struct NameEnd {
+    size_t dot = std::string_view::npos;
+    size_t backslash = std::string_view::npos;
+};
+
+#ifdef __SSE2__
+// Where a byte is among 64, a bit each.
+uint64_t PlacesIn(const char *bytes, __m128i wanted) {
+    uint64_t places = 0;
+    for (int sixteen = 0; sixteen < 4; ++sixteen) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes) + sixteen);
+        places |= static_cast<uint64_t>(
+                      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted))))
+                  << (16 * sixteen);
+    }
+    return places;
+}
+#endif
+
+// Both found in one pass, 64 bytes at a time where the machine can: a name
+// and the path before it mostly fit in one such look.
+NameEnd FindNameEnd(std::string_view text) {
+    NameEnd found;
+    size_t at = 0;
+#ifdef __SSE2__
+    const __m128i dot = _mm_set1_epi8('.');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; at + 64 <= text.size(); at += 64) {
+        const uint64_t dots = PlacesIn(text.data() + at, dot);
+        uint64_t backslashes = PlacesIn(text.data() + at, backslash);
+        if (dots != 0)
+            backslashes &= (dots & -dots) - 1; // those before the first dot
+        if (backslashes != 0)
+            found.backslash = at + 63 - static_cast<size_t>(__builtin_clzll(backslashes));
+        if (dots != 0) {
+            found.dot = at + static_cast<size_t>(__builtin_ctzll(dots));
+            return found;
+        }
+    }
+#endif
+    for (; at < text.size(); ++at) {
+        if (text[at] == '.') {
+            found.dot = at;
+            return found;
+        }
+        if (text[at] == '\\')
+            found.backslash = at;
+    }
+    return found;
 }
 
 // How many reads after `from` the 32-bit counter first equals `to`.
@@ -79,14 +136,14 @@ bool PlaylistScan::CollectName() {
             CountReads(1);
             return false;
         }
-        const char *dot = Find(block, '.');
-        const std::string_view name = block.substr(0, dot ? dot - block.data() : block.size());
+        const NameEnd end = FindNameEnd(block);
+        const bool dot = end.dot != std::string_view::npos;
+        const std::string_view name = block.substr(0, end.dot);
         std::string_view kept = name;
-        if (const void *backslash = ::memrchr(name.data(), '\\', name.size())) {
-            const size_t dropped = static_cast<const char *>(backslash) - name.data();
-            sink_.StageDropped(name.substr(0, dropped));
+        if (end.backslash != std::string_view::npos) {
+            sink_.StageDropped(name.substr(0, end.backslash));
             values_.CurrentName.SetLength(0);
-            kept.remove_prefix(dropped + 1);
+            kept.remove_prefix(end.backslash + 1);
         }
         if (!kept.empty())
             sink_.Stage(kept, values_.CurrentName);

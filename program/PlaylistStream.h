@@ -44,8 +44,9 @@ class PlaylistStream {
     bool Refill();
 
     std::unique_ptr<RegularFileReader> file_; // only while open
-    // What is read in, carriage returns already left out, so that a block
-    // holds only the stream's own characters.
+    // A piece as it was read, and the characters read in, carriage returns
+    // left out, so that a block holds only the stream's own characters.
+    std::vector<char> read_;
     std::vector<char> buffer_;
     size_t next_ = 0;
     size_t filled_ = 0;

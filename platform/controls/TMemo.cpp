@@ -9,6 +9,7 @@
 #include "platform/layouts/PropertyTable.h"
 #include "platform/pane/PaneDocument.h"
 #include "platform/pane/PaneInput.h"
+#include "platform/pane/PaneRoom.h"
 #include "platform/qt/PaneWidget.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -38,23 +40,12 @@ void GiveBackFreedMemory() {
 // Text that a pane lets go of is worth giving back from this much on.
 constexpr size_t kFreedWorthGivingBack = 1 << 20;
 
-// A pane holds its text and 4 bytes a line for where each line starts:
-// measured with both scroll bars on, about 1.1 bytes per byte of a
-// playlist's 100-byte lines or a list's 40-byte ones and 1.4 per byte of
-// 10-byte lines, and as much again for a moment while a file is read, as
-// the old text stays shown until the new one is complete; the user's edits
-// may keep as much again for their undo (PaneDocument). The limits below
-// date from panes that held up to 5 bytes per byte and are kept as they
-// were: a pane holds at most physical memory / 32, whose lines average at
-// least 64 bytes.
-constexpr unsigned long long kMemoryPerByteOfCapacity = 32;
-constexpr int kBytesPerLineBreak = 64;
-
 // Big enough that a read costs little beside what is done with its bytes.
 constexpr size_t kReadPiece = 65536;
 
-// Pieces gathered while updating go in once they make this much, so that
-// they cost little more than their own bytes and hold little memory.
+// While updating, the pane is readied for this much of the appended
+// pieces at a time, which are written straight into its store; a piece of
+// more goes in on its own.
 constexpr size_t kGatheredAtMost = 64 * 1024;
 
 } // namespace
@@ -94,8 +85,7 @@ void TStrings::EndUpdate() {
 }
 
 TMemo::TMemo(TComponent *Owner) : TControl(Owner, new PaneWidget) {
-    DocumentWithGathered().SetCapacity(
-        {static_cast<size_t>(DefaultCapacity()), static_cast<size_t>(DefaultLineBreaks())});
+    DocumentWithGathered().SetCapacity(DefaultRoom());
     // What the pane's own work fails with, a paste short of memory say, is
     // the standard report, as a handler's failure is.
     Pane(ReadyWidget())->SetFailureReport([this](std::exception_ptr failure) {
@@ -115,7 +105,7 @@ const PaneDocument &TMemo::DocumentSoFar() const {
 }
 
 int TMemo::GetTextLen() const {
-    const size_t length = DocumentSoFar().Size() + gathered_.size;
+    const size_t length = DocumentSoFar().Size() + DocumentSoFar().WrittenBytes();
     return static_cast<int>(std::min<size_t>(length, std::numeric_limits<int>::max()));
 }
 
@@ -164,27 +154,26 @@ AnsiString TMemo::ReadText() {
     return AnsiString(text.Slice(0, text.Size()));
 }
 
+// The text is written as the document holds it, a piece at a time: an
+// edited list is thousands of pieces, which are never joined for it.
 void TMemo::SaveText(const AnsiString &fileName) {
-    std::string copy;
-    WriteWholeFile(fileName, DocumentWithGathered().Whole(copy));
+    const PaneDocument &text = DocumentWithGathered();
+    std::vector<std::string_view> pieces;
+    text.Visit(0, text.Size(), [&pieces](std::string_view piece) { pieces.push_back(piece); });
+    WriteWholeFile(fileName, pieces);
 }
 
-int TMemo::DefaultCapacity() {
-    static const int capacity = [] {
+// Where the machine's memory cannot be told, the pieces' limit stands.
+PaneCapacity TMemo::DefaultRoom() {
+    static const PaneCapacity room = [] {
         const long pages = ::sysconf(_SC_PHYS_PAGES);
         const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-        const unsigned long long most = std::numeric_limits<int>::max();
         if (pages <= 0 || pageSize <= 0)
-            return static_cast<int>(most);
-        const unsigned long long memory =
-            static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize);
-        return static_cast<int>(std::min(memory / kMemoryPerByteOfCapacity, most));
+            return PaneCapacity{};
+        return PaneRoomFor(static_cast<std::uint64_t>(pages) *
+                           static_cast<std::uint64_t>(pageSize));
     }();
-    return capacity;
-}
-
-int TMemo::DefaultLineBreaks() {
-    return DefaultCapacity() / kBytesPerLineBreak;
+    return room;
 }
 
 void TMemo::CheckRoom(size_t length, size_t lineBreaks) const {
@@ -300,61 +289,75 @@ void TMemo::Load(const AnsiString &fileName) {
 
 // The pane's text never holds a lone CR, so appending pieces whose breaks
 // are made CR LF gives what setting the joined text would. While the lines
-// are updated, a piece that fits goes into the gathered room here, without
-// a call of its own.
+// are updated, the pieces of a line that go in as they are and fit are
+// written straight into the pane's store, checked once for them all.
 void TMemo::AppendPieces(std::initializer_list<std::string_view> pieces) {
+    if (updating_ > 0 && WriteInPlace(pieces))
+        return;
     std::string copy;
     for (const std::string_view piece : pieces) {
         const auto [kept, breaks] = PaneInputCounted(piece, copy);
-        if (kept.empty())
-            continue;
-        if (!GatherQuickly(kept, breaks))
+        if (!kept.empty())
             Take(kept, breaks);
     }
 }
 
-// A piece as the pane takes it that fits, where gathered pieces already wait.
-bool TMemo::GatherQuickly(std::string_view kept, size_t breaks) {
-    if (updating_ == 0 || gathered_.size == 0 || gathered_.size + kept.size() > kGatheredAtMost ||
-        gathered_.lineBreaks + breaks > gathered_.breaksReady)
+// Pieces that the input rule keeps as they are, or that are a line break
+// alone, written in place where all of them fit the room and the memory
+// readied; false, with nothing written, where not.
+bool TMemo::WriteInPlace(std::initializer_list<std::string_view> pieces) {
+    size_t bytes = 0;
+    size_t breaks = 0;
+    for (const std::string_view piece : pieces) {
+        if (piece == "\n") {
+            bytes += 2;
+            ++breaks;
+        } else if (PaneInputTakesAsItIs(piece)) {
+            bytes += piece.size();
+        } else {
+            return false;
+        }
+    }
+    PaneDocument &text = Pane(ReadyWidget())->Document();
+    if (!text.Fits(text.Size() + text.WrittenBytes() + bytes,
+                   text.LineBreaks() + text.WrittenLineBreaks() + breaks))
         return false;
-    const PaneDocument &text = Pane(ReadyWidget())->Document();
-    if (!text.Fits(text.Size() + gathered_.size + kept.size(),
-                   text.LineBreaks() + gathered_.lineBreaks + breaks))
+    char *out = text.WriteAppend(bytes, breaks);
+    if (!out)
         return false;
-    Gather(kept, breaks);
+    for (const std::string_view piece : pieces) {
+        if (piece == "\n") {
+            *out++ = '\r';
+            *out++ = '\n';
+        } else {
+            std::memcpy(out, piece.data(), piece.size());
+            out += piece.size();
+        }
+    }
     return true;
 }
 
-// Adds a piece as the pane takes it, once it is known to fit.
+// Adds a piece as the pane takes it, once it is known to fit. While
+// updating, the pane is readied before a piece is written into it for what
+// the room then holds: taking the written pieces in allocates nothing, and
+// cannot fail wherever the update ends, whoever reads the text first. A
+// pane without memory for them fails here, with the pieces before in it.
+// The line breaks are readied for as they come, so that the line index
+// grows as it would with the text, not ahead of it.
 void TMemo::Take(std::string_view kept, size_t breaks) {
     PaneDocument &text = Pane(ReadyWidget())->Document();
-    CheckRoom(text.Size() + gathered_.size + kept.size(),
-              text.LineBreaks() + gathered_.lineBreaks + breaks);
-    if (gathered_.size + kept.size() > kGatheredAtMost)
-        PutInGathered();
+    CheckRoom(text.Size() + text.WrittenBytes() + kept.size(),
+              text.LineBreaks() + text.WrittenLineBreaks() + breaks);
     if (updating_ == 0 || kept.size() > kGatheredAtMost) {
         text.Append(kept);
         return;
     }
-    if (!gathered_.bytes)
-        gathered_.bytes = std::make_unique_for_overwrite<char[]>(kGatheredAtMost);
-    // Before a piece is gathered, the pane is readied for what the room then
-    // holds: putting the pieces in allocates nothing, and cannot fail
-    // wherever the update ends, whoever reads the text first. A pane without
-    // memory for them fails here, with the pieces before in it. The line
-    // breaks are readied for as they come, so that the line index grows as
-    // it would with the text, not ahead of it.
-    const size_t breaksThen = gathered_.lineBreaks + breaks;
-    if (gathered_.size == 0 || breaksThen > gathered_.breaksReady)
-        gathered_.breaksReady = text.ReserveAppend(kGatheredAtMost, breaksThen);
-    Gather(kept, breaks);
-}
-
-void TMemo::Gather(std::string_view kept, size_t breaks) {
-    std::memcpy(gathered_.bytes.get() + gathered_.size, kept.data(), kept.size());
-    gathered_.size += kept.size();
-    gathered_.lineBreaks += breaks;
+    char *room = text.WriteAppend(kept.size(), breaks);
+    if (!room) {
+        text.ReserveAppend(kGatheredAtMost, breaks);
+        room = text.WriteAppend(kept.size(), breaks);
+    }
+    std::memcpy(room, kept.data(), kept.size());
 }
 
 void TMemo::BeginUpdate() {
@@ -370,11 +373,7 @@ void TMemo::EndUpdate() {
 }
 
 void TMemo::PutInGathered() {
-    if (gathered_.size == 0)
-        return;
-    Pane(ReadyWidget())->Document().Append({gathered_.bytes.get(), gathered_.size});
-    gathered_.size = 0;
-    gathered_.lineBreaks = 0;
+    Pane(ReadyWidget())->Document().TakeWritten();
 }
 
 int TMemo::LineCount() {

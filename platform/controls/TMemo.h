@@ -5,12 +5,12 @@
 #include "platform/TControl.h"
 
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <string_view>
 
 class PaneDocument;
 class PaneStore;
+struct PaneCapacity;
 class TMemo;
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -40,9 +40,10 @@ class TStrings : public TObject {
     void AppendPieces(std::initializer_list<std::string_view> pieces);
 
     // Between these, the pane is not drawn again, and appended pieces are
-    // gathered and go in together; each is still checked against the room,
-    // and the memory, as it comes, and anything that reads the text sees
-    // them all. Putting them in needs no memory: EndUpdate cannot fail.
+    // written straight into its store and go into its text together; each
+    // is still checked against the room, and the memory, as it comes, and
+    // anything that reads the text sees them all. Putting them in needs no
+    // memory: EndUpdate cannot fail.
     void BeginUpdate();
     void EndUpdate();
 
@@ -96,12 +97,11 @@ class TMemo : public TControl {
     void WriteText(const AnsiString &value);
     void Load(const AnsiString &fileName);
     void AppendPieces(std::initializer_list<std::string_view> pieces);
-    bool GatherQuickly(std::string_view kept, size_t breaks);
+    bool WriteInPlace(std::initializer_list<std::string_view> pieces);
     void Take(std::string_view kept, size_t breaks);
-    void Gather(std::string_view kept, size_t breaks);
     void BeginUpdate();
     void EndUpdate();
-    // Puts the gathered pieces into the pane.
+    // Puts the pieces written while updating into the pane's text.
     void PutInGathered();
     int LineCount();
     void CheckRoom(size_t length, size_t lineBreaks) const;
@@ -111,17 +111,6 @@ class TMemo : public TControl {
     TStrings lines_{this};
     TScrollStyle scrollBars_ = TScrollStyle::ssNone;
     int updating_ = 0;
-    // Pieces appended while updating, CR LF breaks only, and their breaks,
-    // in room that is allocated once; and how many breaks the pane is
-    // readied for, so that they go in without allocating.
-    struct Gathered {
-        std::unique_ptr<char[]> bytes;
-        size_t size = 0;
-        size_t lineBreaks = 0;
-        size_t breaksReady = 0;
-    };
-    Gathered gathered_;
-    // Limits that a full pane cannot pass the machine's memory with.
-    static int DefaultCapacity();
-    static int DefaultLineBreaks();
+    // The room every pane starts with, from the machine's memory.
+    static PaneCapacity DefaultRoom();
 };

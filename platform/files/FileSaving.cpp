@@ -19,6 +19,15 @@
 
 namespace {
 
+using Parts = std::span<const std::string_view>;
+
+size_t SizeOf(Parts parts) {
+    size_t size = 0;
+    for (const std::string_view part : parts)
+        size += part.size();
+    return size;
+}
+
 // The file a save really writes: the end of any chain of symbolic links,
 // which need not exist yet.
 std::string FollowLinks(std::filesystem::path path) {
@@ -140,12 +149,12 @@ struct Target {
 
 // A new file in place of the old one, as the old one was; false when it
 // cannot be that file, so that the old one is to be rewritten instead.
-bool Replace(const std::string &path, const Target &old, std::string_view bytes) {
+bool Replace(const std::string &path, const Target &old, Parts parts) {
     const std::string folder = FolderOf(path);
     NewFile file(folder, NameOf(path), Unfinished::NewContent, old.was.st_mode & 0777);
     if (!file.IsOpen())
         return false;
-    if (!WriteAll(file.Get(), bytes, 0, SaveStep::NewFilePiece))
+    if (!WriteAll(file.Get(), parts, 0, SaveStep::NewFilePiece))
         throw EWriteError();
     // The owner first: a change of owner takes the set-id bits away.
     if (!GiveOwner(file.Get(), old.was.st_uid, old.was.st_gid) ||
@@ -165,8 +174,7 @@ bool Replace(const std::string &path, const Target &old, std::string_view bytes)
 // The file itself emptied and written again. A copy of what it held is on
 // disk first, so that the old content survives a crash part-way, and it is
 // put back if writing fails. Without a copy the file is not touched.
-void Rewrite(const std::string &path, const Target &old, std::string_view bytes,
-             const AnsiString &fileName) {
+void Rewrite(const std::string &path, const Target &old, Parts parts, const AnsiString &fileName) {
     const int file = old.file.get();
     std::optional<BackupCopy> copy;
     if (old.was.st_size > 0) {
@@ -175,8 +183,8 @@ void Rewrite(const std::string &path, const Target &old, std::string_view bytes,
         if (!copy || !copy->IsMade())
             throw EFCreateError::ForFile(fileName);
     }
-    if (WriteAll(file, bytes, 0, SaveStep::RewritePiece) &&
-        CutTo(file, static_cast<off_t>(bytes.size()))) {
+    if (WriteAll(file, parts, 0, SaveStep::RewritePiece) &&
+        CutTo(file, static_cast<off_t>(SizeOf(parts)))) {
         PassSaveStep(SaveStep::Truncated);
         if (::fsync(file) == 0) {
             PassSaveStep(SaveStep::RewriteOnDisk);
@@ -191,12 +199,12 @@ void Rewrite(const std::string &path, const Target &old, std::string_view bytes,
     throw EWriteError();
 }
 
-void Create(const std::string &path, std::string_view bytes, const AnsiString &fileName) {
+void Create(const std::string &path, Parts parts, const AnsiString &fileName) {
     const std::string folder = FolderOf(path);
     NewFile file(folder, NameOf(path), Unfinished::NewContent, NewFileMode());
     if (!file.IsOpen())
         throw EFCreateError::ForFile(fileName);
-    if (!WriteAll(file.Get(), bytes, 0, SaveStep::NewFilePiece) || ::fsync(file.Get()) != 0)
+    if (!WriteAll(file.Get(), parts, 0, SaveStep::NewFilePiece) || ::fsync(file.Get()) != 0)
         throw EWriteError();
     PassSaveStep(SaveStep::NewFileOnDisk);
     if (!file.PlaceAt(path))
@@ -206,15 +214,15 @@ void Create(const std::string &path, std::string_view bytes, const AnsiString &f
 }
 
 // It is never waited on: a pipe with no reader cannot be opened.
-void WriteAsItIs(const std::string &path, std::string_view bytes, const AnsiString &fileName) {
+void WriteAsItIs(const std::string &path, Parts parts, const AnsiString &fileName) {
     Descriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
         throw EFCreateError::ForFile(fileName);
-    if (!WriteAll(file.get(), bytes, kAtOwnPosition, SaveStep::NewFilePiece) || !file.Close())
+    if (!WriteAll(file.get(), parts, kAtOwnPosition, SaveStep::NewFilePiece) || !file.Close())
         throw EWriteError();
 }
 
-void Save(const AnsiString &fileName, std::string_view bytes) {
+void Save(const AnsiString &fileName, Parts parts) {
     const std::string path = FollowLinks(NativeFileName(fileName));
     const Target target(path);
     const Way way = WayFor(target.found);
@@ -224,22 +232,26 @@ void Save(const AnsiString &fileName, std::string_view bytes) {
     case Way::Refuse:
         throw EFCreateError::ForFile(fileName);
     case Way::Create:
-        return Create(path, bytes, fileName);
+        return Create(path, parts, fileName);
     case Way::WriteAsItIs:
-        return WriteAsItIs(path, bytes, fileName);
+        return WriteAsItIs(path, parts, fileName);
     case Way::Replace:
-        if (Replace(path, target, bytes))
+        if (Replace(path, target, parts))
             return;
         [[fallthrough]];
     case Way::Rewrite:
-        return Rewrite(path, target, bytes, fileName);
+        return Rewrite(path, target, parts, fileName);
     }
 }
 
 } // namespace
 
 void WriteWholeFile(const AnsiString &fileName, std::string_view bytes) {
+    WriteWholeFile(fileName, Parts(&bytes, 1));
+}
+
+void WriteWholeFile(const AnsiString &fileName, Parts parts) {
     PassSaveStep(SaveStep::Started);
-    Save(fileName, bytes);
+    Save(fileName, parts);
     PassSaveStep(SaveStep::Finished);
 }

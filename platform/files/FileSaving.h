@@ -4,6 +4,7 @@
 
 #include "platform/text/AnsiString.h"
 
+#include <span>
 #include <string_view>
 
 // Replaces a file's content as trusted editors do: a failure never loses
@@ -25,3 +26,6 @@
 // EFCreateError when the file cannot be made or opened for writing,
 // EWriteError when writing fails part-way.
 void WriteWholeFile(const AnsiString &fileName, std::string_view bytes);
+// The same for content held in parts: they are written one after another,
+// never joined first.
+void WriteWholeFile(const AnsiString &fileName, std::span<const std::string_view> parts);

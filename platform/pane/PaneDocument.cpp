@@ -403,6 +403,7 @@ void PaneDocument::Splice(size_t at, size_t length, const std::vector<PanePiece>
 // allocates before the text changes: one that runs out of memory leaves
 // the text, the caret and the history as they were.
 
+// What was written in place goes with the old text.
 void PaneDocument::SetText(PaneStore text) {
     const size_t before = Size();
     std::vector<PanePiece> oldPieces;
@@ -411,6 +412,7 @@ void PaneDocument::SetText(PaneStore text) {
     const std::shared_ptr<const PaneStoreKeeper> handedOver = HandOverStore();
     PaneStore oldStore = std::exchange(store_, std::move(text));
     ++storeGeneration_;
+    ready_ = written_ = {};
     pieces_.swap(oldPieces);
     UseStoreAsText(store_.Size());
     ForgetHistory();
@@ -422,6 +424,7 @@ void PaneDocument::SetText(PaneStore text) {
 void PaneDocument::Append(std::string_view crlfText) {
     if (crlfText.empty())
         return;
+    TakeWritten();
     ReserveTable(1);
     const size_t at = Size();
     // What only the history kept goes, once it is worth a copy of the text.
@@ -441,8 +444,13 @@ void PaneDocument::Append(std::string_view crlfText) {
         ++storeGeneration_;
         UseStoreAsText(at);
     }
+    AddAppended(at, start, feedsBefore);
+}
+
+// The table has room for the piece, or it joins the last.
+void PaneDocument::AddAppended(size_t at, size_t start, size_t feedsBefore) {
     PanePiece added{static_cast<uint32_t>(start),
-                    static_cast<uint32_t>(crlfText.size()),
+                    static_cast<uint32_t>(store_.Size() - start),
                     static_cast<uint32_t>(feedsBefore),
                     static_cast<uint32_t>(store_.LineFeeds() - feedsBefore),
                     0,
@@ -455,13 +463,14 @@ void PaneDocument::Append(std::string_view crlfText) {
     }
     PushJoined(pieces_, added);
     Reposition(pieces_.size() - 1);
-    Tell(PaneChangeKind::Appended, at, 0, crlfText.size(), nullptr, nullptr);
+    Tell(PaneChangeKind::Appended, at, 0, added.length, nullptr, nullptr);
 }
 
 // Append forgets the history first, and copies the text when the history
 // kept much; both are done here, once the room is had, so that what is
 // left for Append is to take in the bytes where they have room.
 size_t PaneDocument::ReserveAppend(size_t bytes, size_t lineBreaks) {
+    TakeWritten();
     ReserveTable(1);
     size_t ready = 0;
     if ((CanUndo() || CanRedo()) && KeptForHistory() > std::max(Size(), kAlwaysKept)) {
@@ -475,7 +484,23 @@ size_t PaneDocument::ReserveAppend(size_t bytes, size_t lineBreaks) {
         ready = store_.ReserveAppend(bytes, lineBreaks);
     }
     ForgetHistory();
+    ready_ = {store_.Spare(), ready};
     return ready;
+}
+
+// The store had room for the bytes and their line feeds, and the table for
+// their piece, since they were readied for and nothing changed the text
+// in between: no change takes them in without first taking these in.
+void PaneDocument::TakeWritten() {
+    ready_ = {};
+    if (written_.bytes == 0)
+        return;
+    const size_t at = Size();
+    const size_t start = store_.Size();
+    const size_t feedsBefore = store_.LineFeeds();
+    store_.Added(written_.bytes);
+    written_ = {};
+    AddAppended(at, start, feedsBefore);
 }
 
 // Caret and moves
@@ -617,6 +642,7 @@ PaneDocument::Fit FitOf(size_t kept, size_t given, bool whole = true) {
 
 PaneDocument::Fit PaneDocument::Replace(size_t from, size_t to, std::string_view bytes,
                                         bool typed) {
+    TakeWritten();
     from = Snap(from);
     to = std::max(from, Snap(to));
     std::string copy;
@@ -635,6 +661,7 @@ PaneDocument::Fit PaneDocument::Replace(size_t from, size_t to, std::string_view
 // so that the store moves no more while its bytes are copied.
 PaneDocument::Fit PaneDocument::ReplaceWithSnapshot(size_t from, size_t to,
                                                     const PaneSnapshot &text) {
+    TakeWritten();
     from = Snap(from);
     to = std::max(from, Snap(to));
     const PaneCapacity room = RoomIn(from, to);
@@ -653,6 +680,7 @@ PaneDocument::Fit PaneDocument::ReplaceWithSnapshot(size_t from, size_t to,
 
 PaneDocument::Fit PaneDocument::ReplaceWritten(size_t from, size_t to, size_t most,
                                                const Writer &write) {
+    TakeWritten();
     from = Snap(from);
     to = std::max(from, Snap(to));
     const PaneCapacity room = RoomIn(from, to);
@@ -731,6 +759,7 @@ void PaneDocument::Put(size_t from, size_t to, size_t more, bool typed,
 }
 
 void PaneDocument::MoveSelectionTo(size_t offset) {
+    TakeWritten();
     const size_t from = SelectionStart();
     const size_t to = SelectionEnd();
     offset = Snap(offset);
@@ -757,6 +786,7 @@ void PaneDocument::MoveSelectionTo(size_t offset) {
 }
 
 void PaneDocument::Undo() {
+    TakeWritten();
     if (undo_.empty())
         return;
     const Step &undone = undo_.back();
@@ -772,6 +802,7 @@ void PaneDocument::Undo() {
 }
 
 void PaneDocument::Redo() {
+    TakeWritten();
     if (redo_.empty())
         return;
     const Step &redone = redo_.back();

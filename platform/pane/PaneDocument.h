@@ -181,8 +181,28 @@ class PaneDocument {
     // `lineBreaks`, so that it allocates nothing and cannot fail when
     // nothing else changes the text before it; it forgets the history, as
     // that Append would. Gives back how many line breaks it may hold so, at
-    // least `lineBreaks`.
+    // least `lineBreaks`. It readies as much for appends written in place.
     size_t ReserveAppend(size_t bytes, size_t lineBreaks);
+    // The program's appends written in place, for one that appends many
+    // small pieces, as the conversion does its lines: where the next
+    // `bytes`, holding `lineBreaks`, go, to be written there at once with CR
+    // LF breaks only; null where ReserveAppend has not readied room for
+    // them since the text last changed. They are part of the text once
+    // TakeWritten takes them in, which allocates nothing, and which every
+    // other change of the text does first; until then the document reads
+    // as it was.
+    char *WriteAppend(size_t bytes, size_t lineBreaks) {
+        if (written_.bytes + bytes > ready_.bytes ||
+            written_.lineBreaks + lineBreaks > ready_.lineBreaks)
+            return nullptr;
+        char *room = store_.SpareRoom() + written_.bytes;
+        written_.bytes += bytes;
+        written_.lineBreaks += lineBreaks;
+        return room;
+    }
+    void TakeWritten();
+    size_t WrittenBytes() const { return written_.bytes; }
+    size_t WrittenLineBreaks() const { return written_.lineBreaks; }
 
     // Caret and selection
     size_t Caret() const { return caret_; }
@@ -293,6 +313,9 @@ class PaneDocument {
     // The store's first `length` bytes as the text, in one piece.
     void UseStoreAsText(size_t length);
     void ForgetHistory();
+    // The program's append of the store's bytes from `start` on, at the
+    // text's end, `at`, with the line feeds from `feedsBefore` on.
+    void AddAppended(size_t at, size_t start, size_t feedsBefore);
     // Tells the view of an undone, redone or moved edit and where the
     // selection then is.
     void TellEdited(size_t at, size_t removed, size_t inserted,
@@ -316,6 +339,13 @@ class PaneDocument {
     std::vector<Step> redo_;
     bool mayJoinTyping_ = false;
     PaneView *view_ = nullptr;
+    // Room readied for appends written in place, and what was written there.
+    struct InPlace {
+        size_t bytes = 0;
+        size_t lineBreaks = 0;
+    };
+    InPlace ready_;
+    InPlace written_;
 };
 
 template <typename Read> void PaneDocument::Visit(size_t from, size_t length, Read &&read) const {

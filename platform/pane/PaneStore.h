@@ -84,6 +84,10 @@ class PaneStore {
     // takes in what it wrote there, or nothing if it fails.
     char *Room(size_t bytes) { return bytes_.Room(bytes); }
     void Added(size_t bytes);
+    // How many bytes there is room for at the end without growing, and
+    // where they go.
+    size_t Spare() const { return bytes_.Spare(); }
+    char *SpareRoom() { return bytes_.Data() + bytes_.Size(); }
     // Room for appends of `bytes` in all that hold at most `lineFeeds`
     // line feeds, so that they allocate nothing; gives back how many line
     // feeds they may hold so, at least `lineFeeds`.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <new>
 #include <string>
@@ -272,6 +273,53 @@ TEST_P(DocumentReadiedAppend, AllocatesNothing) {
     EXPECT_EQ(document.LineBreaks(), 4 + breaks);
 }
 
+// The same text written in place a line at a time, once readied, goes in
+// as that Append puts it and allocates nothing either: the document reads
+// as it was until the lines are taken in, and then as after the Append,
+// with its view told of one append.
+TEST_P(DocumentReadiedAppend, WrittenInPlaceGoesInAsTheAppendWould) {
+    PaneDocument appended, written;
+    for (PaneDocument *document : {&appended, &written}) {
+        SetText(*document, kLines);
+        if (GetParam().edited)
+            document->Replace(3, 3, "X");
+    }
+    const size_t ready = written.ReserveAppend(64 << 10, GetParam().asked);
+    ASSERT_GE(ready, GetParam().asked);
+    CountingView view;
+    written.SetView(&view);
+    const std::string &line = GetParam().line;
+    size_t breaks = 0;
+    size_t bytes = 0;
+    const size_t sizeBefore = written.Size();
+    const size_t breaksBefore = written.LineBreaks();
+    {
+        const MemoryRunsOut watch = MemoryRunsOut::AtLeast(0);
+        for (; bytes + line.size() <= (64 << 10) && breaks < ready; ++breaks) {
+            char *room = written.WriteAppend(line.size(), 1);
+            if (!room)
+                break;
+            std::memcpy(room, line.data(), line.size());
+            bytes += line.size();
+        }
+        EXPECT_EQ(written.WrittenBytes(), bytes);
+        EXPECT_EQ(written.WrittenLineBreaks(), breaks);
+        EXPECT_EQ(written.Size(), sizeBefore) << "read before the lines are taken in";
+        EXPECT_EQ(written.LineBreaks(), breaksBefore);
+        written.TakeWritten();
+        EXPECT_EQ(watch.Seen(), 0u);
+    }
+    EXPECT_TRUE(breaks == ready || bytes + line.size() > (64 << 10)) << "room refused early";
+    EXPECT_EQ(view.told, 1);
+    std::string text;
+    for (size_t i = 0; i < breaks; ++i)
+        text += line;
+    appended.ReserveAppend(64 << 10, GetParam().asked);
+    appended.Append(text);
+    EXPECT_EQ(Seen(written), Seen(appended));
+    EXPECT_EQ(written.WrittenBytes(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Appends, DocumentReadiedAppend,
     ::testing::Values(ReadiedCase{"list_lines", false, 2000, "123. Artist - Title\r\n"},
@@ -279,6 +327,80 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadiedCase{"as_many_as_it_says", false, 1, "1.\r\n"},
                       ReadiedCase{"only_line_breaks", false, 32 << 10, "\r\n"}),
     [](const ::testing::TestParamInfo<ReadiedCase> &row) { return std::string(row.param.what); });
+
+// Lines written in place are part of the text before any other change of
+// it, which then leaves no room readied for more; a text set in their
+// place drops them.
+struct WrittenCase {
+    const char *what;
+    std::function<void(PaneDocument &)> change;
+    std::string text;
+    bool readiedAfter = false;
+};
+
+class DocumentWrittenInPlace : public ::testing::TestWithParam<WrittenCase> {};
+
+const std::string kWritten = "5. five\r\n6. six\r\n";
+
+TEST_P(DocumentWrittenInPlace, GoesInBeforeTheNextChange) {
+    PaneDocument document;
+    SetText(document, kLines);
+    EXPECT_EQ(document.WriteAppend(1, 0), nullptr) << "nothing readied";
+    document.ReserveAppend(64 << 10, 8);
+    EXPECT_EQ(document.WriteAppend(SIZE_MAX / 2, 0), nullptr) << "more bytes than readied";
+    EXPECT_EQ(document.WriteAppend(1, SIZE_MAX / 2), nullptr) << "more line breaks than readied";
+    for (const std::string_view line : {"5. five\r\n", "6. six\r\n"})
+        std::memcpy(document.WriteAppend(line.size(), 1), line.data(), line.size());
+    ASSERT_EQ(document.Slice(0, document.Size()), kLines);
+    GetParam().change(document);
+    EXPECT_EQ(document.Slice(0, document.Size()), GetParam().text);
+    EXPECT_EQ(document.WrittenBytes(), 0u);
+    EXPECT_EQ(document.WriteAppend(1, 0) != nullptr, GetParam().readiedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DocumentWrittenInPlace,
+    ::testing::Values(
+        WrittenCase{"taken_in", [](PaneDocument &d) { d.TakeWritten(); }, kLines + kWritten},
+        WrittenCase{"typed_at_the_start", [](PaneDocument &d) { d.Replace(0, 0, "X", true); },
+                    "X" + kLines + kWritten},
+        WrittenCase{"typed_and_undone",
+                    [](PaneDocument &d) {
+                        d.Replace(0, 3, "1", true);
+                        d.Undo();
+                    },
+                    kLines + kWritten},
+        WrittenCase{"undo_with_nothing_to_undo", [](PaneDocument &d) { d.Undo(); },
+                    kLines + kWritten},
+        // The offset was read before the lines went in: it stays before them.
+        WrittenCase{"selection_moved_to_the_end",
+                    [](PaneDocument &d) {
+                        d.SetSelection(0, 5);
+                        d.MoveSelectionTo(d.Size());
+                    },
+                    "two\r\nthree\r\nfour\r\none\r\n" + kWritten},
+        // A paste's bytes go where the store ends: the lines first.
+        WrittenCase{"pasted_from_a_snapshot",
+                    [](PaneDocument &d) {
+                        const PaneSnapshot one = d.Snapshot(0, 5);
+                        d.ReplaceWithSnapshot(0, 0, one);
+                    },
+                    "one\r\n" + kLines + kWritten},
+        WrittenCase{"pasted_as_written",
+                    [](PaneDocument &d) {
+                        d.ReplaceWritten(0, 0, 2, [](char *room, size_t, size_t) {
+                            std::memcpy(room, "XY", 2);
+                            return PaneDocument::Written{2, true};
+                        });
+                    },
+                    "XY" + kLines + kWritten},
+        WrittenCase{"appended", [](PaneDocument &d) { d.Append("7. seven\r\n"); },
+                    kLines + kWritten + "7. seven\r\n"},
+        WrittenCase{"readied_again", [](PaneDocument &d) { d.ReserveAppend(16, 1); },
+                    kLines + kWritten, true},
+        WrittenCase{"set_in_their_place", [](PaneDocument &d) { SetText(d, "new\r\n"); },
+                    "new\r\n"}),
+    [](const ::testing::TestParamInfo<WrittenCase> &row) { return std::string(row.param.what); });
 
 // A store of its own readied for so many line feeds holds them without
 // allocating, at each edge of the blocks and groups of their runs.

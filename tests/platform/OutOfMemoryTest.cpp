@@ -289,18 +289,20 @@ TEST_F(MemoShortOfMemory, SettingTheTextLeavesThePaneAsItWas) {
     EXPECT_EQ(memo->GetTextLen(), large.Length() + 1);
 }
 
-// An edited text is copied whole to be saved: without room for the copy,
-// the file is not touched.
-TEST_F(MemoShortOfMemory, SaveWithoutRoomForTheCopyLeavesTheFileAsItWas) {
+// An edited text is saved a piece at a time, as it is held: short of
+// memory for a copy of it, it is saved whole all the same.
+TEST_F(MemoShortOfMemory, EditedTextIsSavedWithoutACopyOfIt) {
     const std::string path = folder.Write("Listka.txt", "1. old\r\n");
     memo->Lines->Text = AnsiString(std::string(2 * kLarge, 'l') + "\r\n");
     doc.Replace(5, 5, "edited");
-    InHandler([&] { memo->Lines->SaveToFile(AnsiString(path)); });
-    ExpectOneReport();
-    EXPECT_EQ(TempFolder::Read(path), "1. old\r\n");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Listka.txt"});
-    memo->Lines->SaveToFile(AnsiString(path));
-    EXPECT_EQ(TempFolder::Read(path), Text());
+    doc.Replace(kLarge, kLarge, "and again");
+    {
+        const MemoryRunsOut runsOut = MemoryRunsOut::AtLeast(kLarge);
+        app->Deliver([&](TObject *) { memo->Lines->SaveToFile(AnsiString(path)); }, memo);
+        EXPECT_EQ(runsOut.Failed(), 0u);
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(TempFolder::Read(path) == Text());
 }
 
 // Pieces appended while updating, as the conversion appends its list:

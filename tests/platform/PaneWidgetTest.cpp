@@ -225,6 +225,23 @@ TEST_F(PaneEditor, UpdatingGathersAppendsThatReadersStillSee) {
     EXPECT_EQ(Text(), "0. zero\r\n1. one\r\n2. tw\r\n");
 }
 
+// Lines appended while updating wait in the pane's store; a key typed
+// meanwhile, as where an event loop runs in the middle of the update, goes
+// where it would with the lines appended after it, at the start as at the
+// end of what the pane shows.
+TEST_F(PaneEditor, KeyTypedWhileUpdatingGoesWhereItWouldWithoutTheWait) {
+    for (const size_t caret : {size_t{0}, size_t{9}}) {
+        Set("0. zero\r\n", caret, caret);
+        memo.Lines->BeginUpdate();
+        memo.Lines->AppendPieces({"1", ". ", "one", "\n"});
+        QTest::keyClick(pane, Qt::Key_X);
+        memo.Lines->AppendPieces({"2", ". ", "two", "\n"});
+        memo.Lines->EndUpdate();
+        EXPECT_EQ(Text(), caret == 0 ? "x0. zero\r\n1. one\r\n2. two\r\n"
+                                     : "0. zero\r\nx1. one\r\n2. two\r\n");
+    }
+}
+
 TEST_F(PaneEditor, ClipboardTakesLfBreaksAndPastesCrLfCutAtNul) {
     QClipboard *clipboard = QApplication::clipboard();
     Set("ab\r\ncd", 1, 5);

@@ -8,8 +8,10 @@
 #include "ProgramWindows.h"
 #include "Pytanko.h"
 #include "TempFolder.h"
+#include "platform/pane/PaneRoom.h"
 #include "platform/qt/PaneWidget.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sys/stat.h>
@@ -423,22 +425,15 @@ TEST_F(Load, PaneHoldsNoMoreLineBreaksThanItHasRoomFor) {
     }
 }
 
-// By what the widget was measured to hold (3 bytes per byte of text, and
-// about 140 per line, or 470 once every line is laid out), two full panes
-// stay well within the machine's memory, and the benchmark's playlist of a
-// million entries (99 MB in 2,000,001 lines) still fits.
-TEST_F(Load, DefaultRoomKeepsTwoFullPanesWithinMemory) {
-    const double memory = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) *
-                          static_cast<double>(::sysconf(_SC_PAGE_SIZE));
-    const double bytes = Form1->Memo1->GetMaxCapacity();
-    const double breaks = Form1->Memo1->GetMaxLineBreaks();
-    std::printf("[ room     ] a pane holds %.0f MiB in %.0f lines, of %.0f MiB of memory\n",
-                bytes / (1 << 20), breaks, memory / (1 << 20));
-    EXPECT_LT(2 * (3 * bytes + 140 * breaks), memory / 2);
-    EXPECT_LT(2 * (3 * bytes + 470 * breaks), memory);
-    if (memory >= 4.0 * (1 << 30)) {
-        EXPECT_GE(bytes, 99e6);
-        EXPECT_GE(breaks, 2000001);
+// Both panes start with the room that the machine's memory gives a pane.
+TEST_F(Load, PanesStartWithTheRoomTheMachinesMemoryGives) {
+    const PaneCapacity room = PaneRoomFor(static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
+                                          static_cast<std::uint64_t>(::sysconf(_SC_PAGE_SIZE)));
+    std::printf("[ room     ] a pane holds %zu MiB in %zu lines\n", room.bytes >> 20,
+                room.lineBreaks);
+    for (TMemo *pane : {Form1->Memo1, Form1->Memo2}) {
+        EXPECT_EQ(pane->GetMaxCapacity(), static_cast<int>(room.bytes));
+        EXPECT_EQ(pane->GetMaxLineBreaks(), static_cast<int>(room.lineBreaks));
     }
 }
 

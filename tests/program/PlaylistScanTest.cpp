@@ -233,6 +233,18 @@ std::string ManyEntries() {
     return playlist;
 }
 
+// Backslashes and dots at every place among the 64 bytes that the scan
+// looks at together: paths of folders and names of every length up to past
+// 64, with one backslash or two before a name.
+std::string PathsOfEveryLength() {
+    std::string playlist;
+    for (int i = 0; i < 150; ++i)
+        playlist += "C:\\" + std::string(static_cast<size_t>(i % 70), 'd') +
+                    (i % 3 == 0 ? "\\\\" : "\\") + std::string(static_cast<size_t>(i % 67), 'n') +
+                    (i % 4 == 0 ? "" : ".") + std::string(static_cast<size_t>(i % 5), 'e') + "\r\n";
+    return playlist;
+}
+
 TEST(BlockScan, GivesWhatTheCharacterScanGives) {
     const size_t block = 65536;
     const std::pair<const char *, std::string> playlists[] = {
@@ -254,6 +266,7 @@ TEST(BlockScan, GivesWhatTheCharacterScanGives) {
         {"Ctrl-Z at a block's edge", "x\\a.b\\" + std::string(block - 7, 'c') + "\x1A\\d.e"},
         {"an unfinished name at the end", "x\\a.b\\unfinished"},
         {"many entries with Windows line ends", ManyEntries()},
+        {"paths of every length", PathsOfEveryLength()},
     };
     const int steps[] = {0, 1, 3, 7, 50, 1000, -1, -2147483647 - 1};
     const int ticksLeft[] = {0, 2, 5, -1, 2147483647};

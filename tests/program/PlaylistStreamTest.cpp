@@ -24,6 +24,19 @@ void PrintTo(const StreamCase &row, std::ostream *out) {
     *out << row.what;
 }
 
+// Carriage returns at every place among the 64 bytes that the stream looks
+// at together, alone and two together, between runs of every length up to
+// past 64; without them where `kept` is false.
+std::string CarriageReturnsEverywhere(bool kept) {
+    std::string text;
+    for (int run = 0; run < 150; ++run) {
+        text.append(static_cast<size_t>(run), static_cast<char>('a' + run % 26));
+        if (kept)
+            text += run % 3 == 0 ? "\r\r" : "\r";
+    }
+    return text;
+}
+
 class PlaylistText : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(PlaylistText, YieldsTheBytesLessCarriageReturnsUpToCtrlZ) {
@@ -105,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamCase{"one byte past a piece", std::string(65536, 'a') + "b",
                                  std::string(65536, 'a') + "b"},
                       StreamCase{"a piece of carriage returns only",
-                                 "a" + std::string(65536, '\r') + "b", "ab"}));
+                                 "a" + std::string(65536, '\r') + "b", "ab"},
+                      StreamCase{"carriage returns at every place", CarriageReturnsEverywhere(true),
+                                 CarriageReturnsEverywhere(false)}));
 
 TEST(PlaylistTextUnopened, YieldsNothingAndNeverReportsTheEnd) {
     for (const char *name : {"", "/no/such/folder/list.m3u"}) {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The road when memory runs out: Load, Convert, Paste and Save, each with
-// too little memory for what it is given. Each ends in the standard
-// report, "Out of memory.", and the program goes on: the panes hold what
-// they held (a conversion that stops part-way holds the start of the list,
-// as a full pane does), no file is half written, and the next step works.
+// The road when memory runs out: Load, Convert and Paste, each with too
+// little memory for what it is given. Each ends in the standard report,
+// "Out of memory.", and the program goes on: the panes hold what they held
+// (a conversion that stops part-way holds the start of the list, as a full
+// pane does), and the next step works. Save needs no memory for the list,
+// however it was edited, and saves it whole.
 //
 // Each step runs twice: with large allocations failing on demand (the test
 // allocator, in this process, in every build), and in a child process
@@ -227,30 +228,8 @@ const RoadStep kPaste{"paste",
                           EXPECT_TRUE(road.NothingShown()) << road.Shown();
                       }};
 
-const RoadStep kSave{"save",
-                     [](Road &road) {
-                         road.savedPath = road.folder.Write("Listka.txt", "1. saved before\r\n");
-                         Form1->Memo2->Lines->Text =
-                             AnsiString(std::string(road.Large(), 'l') + "\r\n");
-                         // An edited list is in pieces, and a copy of it is what is saved.
-                         road.ListPane()->Document().Replace(0, 0, kKept);
-                         Form1->Button3->Enabled = true;
-                     },
-                     [](Road &road) { road.Save(road.savedPath); },
-                     [](Road &road) {
-                         road.ExpectTheReport();
-                         const std::string saved = TempFolder::Read(road.savedPath);
-                         EXPECT_TRUE(saved == "1. saved before\r\n") << saved.size() << " bytes";
-                         EXPECT_EQ(road.folder.Names(), std::vector<std::string>{"Listka.txt"});
-                         const std::string list = road.List();
-                         EXPECT_EQ(list.size(), kKept.size() + road.Large() + 2);
-                         road.Save(road.savedPath);
-                         EXPECT_TRUE(road.NothingShown()) << road.Shown();
-                         EXPECT_TRUE(TempFolder::Read(road.savedPath) == list);
-                     }};
-
 INSTANTIATE_TEST_SUITE_P(Steps, Road,
-                         ::testing::Combine(::testing::Values(kLoad, kConvert, kPaste, kSave),
+                         ::testing::Combine(::testing::Values(kLoad, kConvert, kPaste),
                                             ::testing::Values(Shortage::OnDemand,
                                                               Shortage::AddressSpace)),
                          [](const ::testing::TestParamInfo<Road::ParamType> &row) {
@@ -258,6 +237,67 @@ INSTANTIATE_TEST_SUITE_P(Steps, Road,
                                     (std::get<1>(row.param) == Shortage::OnDemand
                                          ? "_allocations_failing"
                                          : "_address_space_limited");
+                         });
+
+class SaveShortOfMemory : public ProgramWindows, public ::testing::WithParamInterface<Shortage> {
+  protected:
+    void Save(const std::string &path) {
+        dialogs.answers.push_back(AnsiString(path));
+        Form1->Button3->Click();
+    }
+    void ExpectSaved(const std::string &path) {
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.size() << " messages";
+        const std::string saved = TempFolder::Read(path);
+        EXPECT_TRUE(saved == Form1->Memo2->Lines->Text().Bytes()) << saved.size() << " bytes";
+    }
+    TempFolder folder;
+};
+
+// An edited list is in pieces, and is saved a piece at a time, as it is
+// held.
+TEST_P(SaveShortOfMemory, SavesAnEditedListWhole) {
+    const std::string path = folder.Write("Listka.txt", "1. saved before\r\n");
+    const size_t large = GetParam() == Shortage::OnDemand ? 4 << 20 : 48 << 20;
+    Form1->Memo2->Lines->Text = AnsiString(std::string(large, 'l') + "\r\n");
+    auto *pane = static_cast<PaneWidget *>(Form1->Memo2->ReadyWidget());
+    pane->Document().Replace(0, 0, kKept);
+    pane->Document().Replace(large / 2, large / 2, "2. middle\r\n");
+    Form1->Button3->Enabled = true;
+    if (GetParam() == Shortage::OnDemand) {
+        {
+            const MemoryRunsOut runsOut = MemoryRunsOut::AtLeast(kFailsFrom);
+            Save(path);
+            EXPECT_EQ(runsOut.Failed(), 0u) << "the save asked for memory for the list";
+        }
+        ExpectSaved(path);
+        return;
+    }
+    if (!kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so no limit on it "
+                        "can work: the case with allocations failing on demand stands in";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool limited = LimitAddressSpace(kBudget);
+            EXPECT_TRUE(limited) << "no limit could be set";
+            if (limited) {
+                Save(path);
+                LiftAddressSpaceLimit();
+                ExpectSaved(path);
+            }
+            folder.Remove();
+            ExitWithTheChecks();
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "the child's failed checks are above";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shortages, SaveShortOfMemory,
+                         ::testing::Values(Shortage::OnDemand, Shortage::AddressSpace),
+                         [](const ::testing::TestParamInfo<Shortage> &row) {
+                             return row.param == Shortage::OnDemand
+                                        ? std::string("allocations_failing")
+                                        : std::string("address_space_limited");
                          });
 
 } // namespace

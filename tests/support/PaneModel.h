@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -259,10 +260,14 @@ template <typename Source> class PaneScript {
             document.MoveSelectionTo(a);
             model.MoveSelectionTo(a);
             break;
-        case 10: { // the program appends
+        case 10: { // the program appends, or writes what it appends in place
             const std::string bytes = PaneModel::Normal(Bytes(source_.Next() % 8));
-            log += "append \"" + bytes + "\"\n";
-            document.Append(bytes);
+            const bool inPlace = !bytes.empty() && source_.Next() % 2 == 0;
+            log += (inPlace ? "write in place \"" : "append \"") + bytes + "\"\n";
+            if (inPlace)
+                WriteInPlace(document, bytes);
+            else
+                document.Append(bytes);
             model.Append(bytes);
             break;
         }
@@ -345,6 +350,15 @@ template <typename Source> class PaneScript {
 
   private:
     size_t Offset(size_t size) { return source_.Next() % (size + 2); }
+
+    // The program's append written straight into the document's store, as
+    // the list pane takes the conversion's lines.
+    static void WriteInPlace(PaneDocument &document, const std::string &crlf) {
+        const size_t breaks = static_cast<size_t>(std::count(crlf.begin(), crlf.end(), '\n'));
+        document.ReserveAppend(crlf.size(), breaks);
+        std::memcpy(document.WriteAppend(crlf.size(), breaks), crlf.data(), crlf.size());
+        document.TakeWritten();
+    }
 
     // Bytes as the user gives them: letters, Polish ones too, blanks, tabs,
     // CRs, LFs and now and then a NUL.
