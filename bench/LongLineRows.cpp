@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -61,16 +62,17 @@ struct Running {
 // caret's window active and the pane focused.
 class LongLinePane {
   public:
-    explicit LongLinePane(size_t length) {
+    // One word of `length` letters, or words of six letters, as a line of
+    // names pasted together reads.
+    explicit LongLinePane(size_t length, bool oneWord = false) {
         form.SetBounds(0, 0, 680, 535);
         pane.SetParent(&form);
         pane.SetScrollBars(TScrollStyle::ssBoth);
         pane.SetBounds(392, 8, 273, 409);
         pane.SetMaxCapacity(std::numeric_limits<int>::max());
         pane.SetMaxLineBreaks(std::numeric_limits<int>::max());
-        // Words of six letters, as a line of names pasted together reads.
         std::string line(length, 'a');
-        for (size_t i = 6; i < line.size(); i += 7)
+        for (size_t i = 6; !oneWord && i < line.size(); i += 7)
             line[i] = ' ';
         pane.Lines->Text = AnsiString("first\r\n" + line + "\r\nlast");
         form.Show();
@@ -136,10 +138,11 @@ struct KeyTime {
     double wall = 0;
 };
 
-KeyTime Key(LongLinePane &pane, Qt::Key key, const QString &text = {}) {
+KeyTime Key(LongLinePane &pane, Qt::Key key, const QString &text = {},
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const Stopwatch watch;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(pane.widget, &press);
     QApplication::sendEvent(pane.widget, &release);
     pane.Paint();
@@ -188,6 +191,37 @@ int Keys(size_t length) {
     return 0;
 }
 
+// Ctrl+Left and Ctrl+Right from the middle of one word of `length` letters
+// and a double-click there, each from the caret put back in the middle, after
+// the pane idled a second: the time and whether each found the word's end.
+int WordMoves(size_t length) {
+    const Running running;
+    LongLinePane pane(length, true);
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const size_t middle = pane.LineStart() + length / 2;
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+        pane.PutCaret(middle);
+        const KeyTime move = Key(pane, key, {}, Qt::ControlModifier);
+        const size_t wanted = key == Qt::Key_Left ? pane.LineStart() : pane.LineEnd();
+        std::printf("%.2f %.2f %d ", move.cpu, move.wall,
+                    pane.widget->Document().Caret() == wanted ? 1 : 0);
+    }
+    pane.PutCaret(middle);
+    const QPointF at = pane.widget->CaretRect().center();
+    const Stopwatch watch;
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, pane.widget->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane.widget->viewport(), &click);
+    pane.Paint();
+    const PaneDocument &document = pane.widget->Document();
+    const bool whole =
+        document.SelectionStart() == pane.LineStart() && document.SelectionEnd() == pane.LineEnd();
+    std::printf("%.2f %.2f %d\n", watch.CpuMs(), watch.WallMs(), whole ? 1 : 0);
+    return 0;
+}
+
 // Runs this program again with `arguments` and reads `count` figures.
 bool Measure(const char *self, const std::string &arguments, double *figures, int count) {
     const std::string command = std::string(self) + " " + arguments;
@@ -215,6 +249,8 @@ int LongLineMeasurement(int argc, char **argv) {
         return Idle(length);
     if (what == "--long-line-keys")
         return Keys(length);
+    if (what == "--long-word")
+        return WordMoves(length);
     return -1;
 }
 
@@ -241,6 +277,14 @@ bool LongLineRows(const char *self) {
                 length, keys[0], keys[1], keys[3], keys[4], keys[2], keys[5], keys[6], keys[7],
                 keys[8], keys[9], keys[10], keys[11], keys[12], keys[13], keys[14], keys[15],
                 keys[16]);
+    double word[9] = {};
+    if (!Measure(self, "--long-word " + std::to_string(length), word, 9))
+        return false;
+    const auto found = [](double flag) { return flag > 0 ? "" : " NOT AT THE WORD'S END"; };
+    std::printf("  one word of %zu letters, ms, from its middle: Ctrl+Left %.2f (%.2f)%s, "
+                "Ctrl+Right %.2f (%.2f)%s, a double-click %.2f (%.2f)%s\n",
+                length, word[0], word[1], found(word[2]), word[3], word[4], found(word[5]),
+                word[6], word[7], found(word[8]));
     std::printf("  targets: idle on any line as on the short one, within the noise; a key <= "
                 "16 ms\n");
     return true;
