@@ -283,8 +283,8 @@ bool LongLineRows(const char *self) {
     const auto found = [](double flag) { return flag > 0 ? "" : " NOT AT THE WORD'S END"; };
     std::printf("  one word of %zu letters, ms, from its middle: Ctrl+Left %.2f (%.2f)%s, "
                 "Ctrl+Right %.2f (%.2f)%s, a double-click %.2f (%.2f)%s\n",
-                length, word[0], word[1], found(word[2]), word[3], word[4], found(word[5]),
-                word[6], word[7], found(word[8]));
+                length, word[0], word[1], found(word[2]), word[3], word[4], found(word[5]), word[6],
+                word[7], found(word[8]));
     std::printf("  targets: idle on any line as on the short one, within the noise; a key <= "
                 "16 ms\n");
     return true;
