@@ -74,7 +74,10 @@ class LongLinePane {
         std::string line(length, 'a');
         for (size_t i = 6; !oneWord && i < line.size(); i += 7)
             line[i] = ' ';
-        pane.Lines->Text = AnsiString("first\r\n" + line + "\r\nlast");
+        AnsiString text("first\r\n" + line + "\r\nlast");
+        const Stopwatch setting;
+        pane.Lines->Text = text;
+        setCpu = setting.CpuMs();
         form.Show();
         widget = static_cast<PaneWidget *>(pane.ReadyWidget());
         widget->activateWindow();
@@ -95,6 +98,7 @@ class LongLinePane {
     TForm form{nullptr};
     TMemo pane{&form};
     PaneWidget *widget = nullptr;
+    double setCpu = 0; // ms of processor time that setting the text took
 };
 
 // Counts the pane's paints, to show that the caret blinks while it is measured.
@@ -173,7 +177,7 @@ int Keys(size_t length) {
         LongLinePane fresh(length);
         fresh.PutCaret(fresh.LineStart());
         const KeyTime end = Key(fresh, Qt::Key_End);
-        std::printf("%.2f %.2f", end.cpu, end.wall);
+        std::printf("%.2f %.2f %.2f", fresh.setCpu, end.cpu, end.wall);
     }
     LongLinePane pane(length);
     pane.PutCaret(pane.LineStart());
@@ -267,16 +271,17 @@ bool LongLineRows(const char *self) {
                     idle[4] > 0 ? "" : ", NOT FOCUSED", idle[2]);
     }
     const size_t length = 100000000;
-    double keys[17] = {};
-    if (!Measure(self, "--long-line-keys " + std::to_string(length), keys, 17))
+    double keys[18] = {};
+    if (!Measure(self, "--long-line-keys " + std::to_string(length), keys, 18))
         return false;
-    std::printf("  a line of %zu characters, ms: End from its start at once after it was "
-                "drawn %.1f (%.1f), after a second idle %.2f (%.2f) (the second took %.1f); a "
+    std::printf("  a line of %zu characters, ms: setting the text %.1f; End from its start at "
+                "once after it was drawn %.1f (%.1f), after a second idle %.2f (%.2f) (the second "
+                "took %.1f); a "
                 "key, first / slowest of 10 more: at its end %.2f (%.2f) / %.2f (%.2f), in its "
                 "middle %.2f (%.2f) / %.2f (%.2f), at its start %.2f (%.2f) / %.2f (%.2f)\n",
-                length, keys[0], keys[1], keys[3], keys[4], keys[2], keys[5], keys[6], keys[7],
+                length, keys[0], keys[1], keys[2], keys[4], keys[5], keys[3], keys[6], keys[7],
                 keys[8], keys[9], keys[10], keys[11], keys[12], keys[13], keys[14], keys[15],
-                keys[16]);
+                keys[16], keys[17]);
     double word[9] = {};
     if (!Measure(self, "--long-word " + std::to_string(length), word, 9))
         return false;
