@@ -147,8 +147,8 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     void SumAhead(const PaneChange &change);
     qreal PaintLine(QPainter &painter, size_t line, QPointF origin, const QRect &area);
     // The font's measures, taken when first needed: a pane that is never
-    // drawn never loads its font, and a character's width is measured only
-    // when a long line holds it.
+    // drawn and given no long line never loads its font, and a character's
+    // width is measured only when a long line holds it.
     void Measure() const;
     qreal AverageAdvance() const;
     void UpdateScrollBars();
