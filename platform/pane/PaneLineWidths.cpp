@@ -204,6 +204,10 @@ void PaneLineWidths::Prepare(size_t from, size_t length) {
         length = document_.Size();
     }
     CheckStore();
+    // Short lines hold no whole block: a list of ten million of them is
+    // not looked through.
+    if (document_.LineLength(document_.LongestLine()) < kBlock)
+        return;
     // Out to the whole groups that the range's first and last bytes lie in,
     // as an append completes one that the text before it began.
     const size_t start = from - std::min(from, kGroup - 1);
