@@ -57,7 +57,7 @@ PaneLineWidths::Sum PaneLineWidths::Join(const Sum &left, const Sum &right) cons
     return {left.before, Apply(right, left.after)};
 }
 
-// Four bytes a step, and a byte not measured yet seen by its width's sign,
+// Eight bytes a step, and a byte not measured yet seen by its width's sign,
 // so that the loop has no branch: a long line is first summed at a few
 // tenths of a nanosecond a byte.
 PaneLineWidths::Width PaneLineWidths::Widths(const char *bytes, size_t length) const {
@@ -68,11 +68,12 @@ PaneLineWidths::Width PaneLineWidths::Widths(const char *bytes, size_t length) c
     Width odd = 0;
     int32_t unmeasured = 0;
     size_t i = 0;
-    for (; i + 4 <= length; i += 4) {
+    for (; i + 8 <= length; i += 8) {
         const int32_t a = at(i), b = at(i + 1), c = at(i + 2), d = at(i + 3);
-        even += a + c;
-        odd += b + d;
-        unmeasured |= a | b | c | d;
+        const int32_t e = at(i + 4), f = at(i + 5), g = at(i + 6), h = at(i + 7);
+        even += Width{a} + c + e + g;
+        odd += Width{b} + d + f + h;
+        unmeasured |= a | b | c | d | e | f | g | h;
     }
     for (; i < length; ++i) {
         even += at(i);
