@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -61,18 +62,22 @@ struct Running {
 // caret's window active and the pane focused.
 class LongLinePane {
   public:
-    explicit LongLinePane(size_t length) {
+    // One word of `length` letters, or words of six letters, as a line of
+    // names pasted together reads.
+    explicit LongLinePane(size_t length, bool oneWord = false) {
         form.SetBounds(0, 0, 680, 535);
         pane.SetParent(&form);
         pane.SetScrollBars(TScrollStyle::ssBoth);
         pane.SetBounds(392, 8, 273, 409);
         pane.SetMaxCapacity(std::numeric_limits<int>::max());
         pane.SetMaxLineBreaks(std::numeric_limits<int>::max());
-        // Words of six letters, as a line of names pasted together reads.
         std::string line(length, 'a');
-        for (size_t i = 6; i < line.size(); i += 7)
+        for (size_t i = 6; !oneWord && i < line.size(); i += 7)
             line[i] = ' ';
-        pane.Lines->Text = AnsiString("first\r\n" + line + "\r\nlast");
+        AnsiString text("first\r\n" + line + "\r\nlast");
+        const Stopwatch setting;
+        pane.Lines->Text = text;
+        setCpu = setting.CpuMs();
         form.Show();
         widget = static_cast<PaneWidget *>(pane.ReadyWidget());
         widget->activateWindow();
@@ -93,6 +98,7 @@ class LongLinePane {
     TForm form{nullptr};
     TMemo pane{&form};
     PaneWidget *widget = nullptr;
+    double setCpu = 0; // ms of processor time that setting the text took
 };
 
 // Counts the pane's paints, to show that the caret blinks while it is measured.
@@ -136,10 +142,11 @@ struct KeyTime {
     double wall = 0;
 };
 
-KeyTime Key(LongLinePane &pane, Qt::Key key, const QString &text = {}) {
+KeyTime Key(LongLinePane &pane, Qt::Key key, const QString &text = {},
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const Stopwatch watch;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(pane.widget, &press);
     QApplication::sendEvent(pane.widget, &release);
     pane.Paint();
@@ -170,7 +177,7 @@ int Keys(size_t length) {
         LongLinePane fresh(length);
         fresh.PutCaret(fresh.LineStart());
         const KeyTime end = Key(fresh, Qt::Key_End);
-        std::printf("%.2f %.2f", end.cpu, end.wall);
+        std::printf("%.2f %.2f %.2f", fresh.setCpu, end.cpu, end.wall);
     }
     LongLinePane pane(length);
     pane.PutCaret(pane.LineStart());
@@ -185,6 +192,37 @@ int Keys(size_t length) {
     TypeAt(pane, pane.LineStart() + (pane.LineEnd() - pane.LineStart()) / 2);
     TypeAt(pane, pane.LineStart());
     std::printf("\n");
+    return 0;
+}
+
+// Ctrl+Left and Ctrl+Right from the middle of one word of `length` letters
+// and a double-click there, each from the caret put back in the middle, after
+// the pane idled a second: the time and whether each found the word's end.
+int WordMoves(size_t length) {
+    const Running running;
+    LongLinePane pane(length, true);
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const size_t middle = pane.LineStart() + length / 2;
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+        pane.PutCaret(middle);
+        const KeyTime move = Key(pane, key, {}, Qt::ControlModifier);
+        const size_t wanted = key == Qt::Key_Left ? pane.LineStart() : pane.LineEnd();
+        std::printf("%.2f %.2f %d ", move.cpu, move.wall,
+                    pane.widget->Document().Caret() == wanted ? 1 : 0);
+    }
+    pane.PutCaret(middle);
+    const QPointF at = pane.widget->CaretRect().center();
+    const Stopwatch watch;
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, pane.widget->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane.widget->viewport(), &click);
+    pane.Paint();
+    const PaneDocument &document = pane.widget->Document();
+    const bool whole =
+        document.SelectionStart() == pane.LineStart() && document.SelectionEnd() == pane.LineEnd();
+    std::printf("%.2f %.2f %d\n", watch.CpuMs(), watch.WallMs(), whole ? 1 : 0);
     return 0;
 }
 
@@ -215,6 +253,8 @@ int LongLineMeasurement(int argc, char **argv) {
         return Idle(length);
     if (what == "--long-line-keys")
         return Keys(length);
+    if (what == "--long-word")
+        return WordMoves(length);
     return -1;
 }
 
@@ -231,16 +271,25 @@ bool LongLineRows(const char *self) {
                     idle[4] > 0 ? "" : ", NOT FOCUSED", idle[2]);
     }
     const size_t length = 100000000;
-    double keys[17] = {};
-    if (!Measure(self, "--long-line-keys " + std::to_string(length), keys, 17))
+    double keys[18] = {};
+    if (!Measure(self, "--long-line-keys " + std::to_string(length), keys, 18))
         return false;
-    std::printf("  a line of %zu characters, ms: End from its start at once after it was "
-                "drawn %.1f (%.1f), after a second idle %.2f (%.2f) (the second took %.1f); a "
+    std::printf("  a line of %zu characters, ms: setting the text %.1f; End from its start at "
+                "once after it was drawn %.1f (%.1f), after a second idle %.2f (%.2f) (the second "
+                "took %.1f); a "
                 "key, first / slowest of 10 more: at its end %.2f (%.2f) / %.2f (%.2f), in its "
                 "middle %.2f (%.2f) / %.2f (%.2f), at its start %.2f (%.2f) / %.2f (%.2f)\n",
-                length, keys[0], keys[1], keys[3], keys[4], keys[2], keys[5], keys[6], keys[7],
+                length, keys[0], keys[1], keys[2], keys[4], keys[5], keys[3], keys[6], keys[7],
                 keys[8], keys[9], keys[10], keys[11], keys[12], keys[13], keys[14], keys[15],
-                keys[16]);
+                keys[16], keys[17]);
+    double word[9] = {};
+    if (!Measure(self, "--long-word " + std::to_string(length), word, 9))
+        return false;
+    const auto found = [](double flag) { return flag > 0 ? "" : " NOT AT THE WORD'S END"; };
+    std::printf("  one word of %zu letters, ms, from its middle: Ctrl+Left %.2f (%.2f)%s, "
+                "Ctrl+Right %.2f (%.2f)%s, a double-click %.2f (%.2f)%s\n",
+                length, word[0], word[1], found(word[2]), word[3], word[4], found(word[5]), word[6],
+                word[7], found(word[8]));
     std::printf("  targets: idle on any line as on the short one, within the noise; a key <= "
                 "16 ms\n");
     return true;

@@ -4,6 +4,7 @@
 
 #include "platform/pane/PaneInput.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -12,6 +13,65 @@ namespace {
 // one bit a byte, as Unicode classes their characters.
 constexpr uint32_t kWordBytes[8] = {0x00000000, 0x03ff0000, 0x87fffffe, 0x07fffffe,
                                     0xf400f400, 0xd628842a, 0xff7fffff, 0x7f7fffff};
+
+constexpr bool IsWord(unsigned char byte) {
+    return (kWordBytes[byte / 32] >> (byte % 32)) & 1;
+}
+
+// The same a byte to a table entry, for scans over long words.
+constexpr std::array<unsigned char, 256> kWordTable = [] {
+    std::array<unsigned char, 256> table{};
+    for (size_t byte = 0; byte < table.size(); ++byte)
+        table[byte] = IsWord(static_cast<unsigned char>(byte)) ? 1 : 0;
+    return table;
+}();
+
+// How many of the bytes from the start are word bytes, or are not, as
+// `word` says. Eight bytes a step, with one branch, while they all are.
+size_t SameKindForward(const unsigned char *bytes, size_t length, bool word) {
+    const unsigned char want = word ? 1 : 0;
+    const auto &t = kWordTable;
+    size_t i = 0;
+    if (word) {
+        for (; i + 8 <= length; i += 8) {
+            const unsigned char *b = bytes + i;
+            if (!(t[b[0]] & t[b[1]] & t[b[2]] & t[b[3]] & t[b[4]] & t[b[5]] & t[b[6]] & t[b[7]]))
+                break;
+        }
+    } else {
+        for (; i + 8 <= length; i += 8) {
+            const unsigned char *b = bytes + i;
+            if (t[b[0]] | t[b[1]] | t[b[2]] | t[b[3]] | t[b[4]] | t[b[5]] | t[b[6]] | t[b[7]])
+                break;
+        }
+    }
+    while (i < length && t[bytes[i]] == want)
+        ++i;
+    return i;
+}
+
+// The same from the end backwards.
+size_t SameKindBackward(const unsigned char *bytes, size_t length, bool word) {
+    const unsigned char want = word ? 1 : 0;
+    const auto &t = kWordTable;
+    size_t i = length;
+    if (word) {
+        for (; i >= 8; i -= 8) {
+            const unsigned char *b = bytes + i - 8;
+            if (!(t[b[0]] & t[b[1]] & t[b[2]] & t[b[3]] & t[b[4]] & t[b[5]] & t[b[6]] & t[b[7]]))
+                break;
+        }
+    } else {
+        for (; i >= 8; i -= 8) {
+            const unsigned char *b = bytes + i - 8;
+            if (t[b[0]] | t[b[1]] | t[b[2]] | t[b[3]] | t[b[4]] | t[b[5]] | t[b[6]] | t[b[7]])
+                break;
+        }
+    }
+    while (i > 0 && t[bytes[i - 1]] == want)
+        --i;
+    return length - i;
+}
 
 // The history may always keep this much, however small the capacity.
 constexpr size_t kAlwaysKept = 64 << 20;
@@ -531,44 +591,60 @@ size_t PaneDocument::PreviousOffset(size_t offset) const {
 }
 
 bool PaneDocument::IsWordByte(size_t offset) const {
-    if (offset >= Size())
-        return false;
-    const auto byte = static_cast<unsigned char>(At(offset));
-    return (kWordBytes[byte / 32] >> (byte % 32)) & 1;
+    return offset < Size() && IsWord(static_cast<unsigned char>(At(offset)));
+}
+
+// A piece at a time, its bytes scanned where they are stored, so that a
+// word of any length costs one pass over its bytes.
+size_t PaneDocument::SkipForward(size_t from, size_t bound, bool word) const {
+    for (size_t index = from < bound ? PieceAt(from) : 0; from < bound; ++index) {
+        const PanePiece &piece = pieces_[index];
+        const size_t within = from - positions_[index].bytes;
+        const size_t length = std::min(bound - from, piece.length - within);
+        const auto *bytes =
+            reinterpret_cast<const unsigned char *>(store_.Data() + piece.start + within);
+        const size_t same = SameKindForward(bytes, length, word);
+        from += same;
+        if (same < length)
+            break;
+    }
+    return from;
+}
+
+size_t PaneDocument::SkipBackward(size_t from, size_t bound, bool word) const {
+    for (size_t index = from > bound ? PieceAt(from - 1) : 0; from > bound; --index) {
+        const size_t pieceStart = std::max(bound, positions_[index].bytes);
+        const size_t length = from - pieceStart;
+        const auto *bytes = reinterpret_cast<const unsigned char *>(
+            store_.Data() + pieces_[index].start + (pieceStart - positions_[index].bytes));
+        const size_t same = SameKindBackward(bytes, length, word);
+        from -= same;
+        if (same < length)
+            break;
+    }
+    return from;
 }
 
 size_t PaneDocument::NextWord(size_t offset) const {
     const size_t end = LineEnd(LineOf(offset));
     if (offset == end)
         return NextOffset(offset);
-    while (offset < end && IsWordByte(offset))
-        ++offset;
-    while (offset < end && !IsWordByte(offset))
-        ++offset;
-    return offset;
+    return SkipForward(SkipForward(offset, end, true), end, false);
 }
 
 size_t PaneDocument::PreviousWord(size_t offset) const {
     const size_t start = LineStart(LineOf(offset));
     if (offset == start)
         return PreviousOffset(offset);
-    while (offset > start && !IsWordByte(offset - 1))
-        --offset;
-    while (offset > start && IsWordByte(offset - 1))
-        --offset;
-    return offset;
+    return SkipBackward(SkipBackward(offset, start, false), start, true);
 }
 
 size_t PaneDocument::WordEnd(size_t offset) const {
-    while (IsWordByte(offset))
-        ++offset;
-    return offset;
+    return SkipForward(offset, Size(), true);
 }
 
 size_t PaneDocument::WordStart(size_t offset) const {
-    while (offset > 0 && IsWordByte(offset - 1))
-        --offset;
-    return offset;
+    return offset > Size() ? offset : SkipBackward(offset, 0, true);
 }
 
 std::pair<size_t, size_t> PaneDocument::WordAround(size_t offset) const {

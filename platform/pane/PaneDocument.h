@@ -297,6 +297,10 @@ class PaneDocument {
                 std::vector<PanePiece> *removed);
     void Reposition(size_t from);
     size_t Snap(size_t offset) const;
+    // From `from` towards `bound`, past the bytes that are word bytes, or
+    // that are not, as `word` says: the first offset where that ends.
+    size_t SkipForward(size_t from, size_t bound, bool word) const;
+    size_t SkipBackward(size_t from, size_t bound, bool word) const;
     // The room for what goes in place of [from, to).
     PaneCapacity RoomIn(size_t from, size_t to) const;
     std::string_view Fitting(std::string_view bytes, size_t from, size_t to) const;

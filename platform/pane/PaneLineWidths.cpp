@@ -57,7 +57,7 @@ PaneLineWidths::Sum PaneLineWidths::Join(const Sum &left, const Sum &right) cons
     return {left.before, Apply(right, left.after)};
 }
 
-// Four bytes a step, and a byte not measured yet seen by its width's sign,
+// Eight bytes a step, and a byte not measured yet seen by its width's sign,
 // so that the loop has no branch: a long line is first summed at a few
 // tenths of a nanosecond a byte.
 PaneLineWidths::Width PaneLineWidths::Widths(const char *bytes, size_t length) const {
@@ -68,11 +68,12 @@ PaneLineWidths::Width PaneLineWidths::Widths(const char *bytes, size_t length) c
     Width odd = 0;
     int32_t unmeasured = 0;
     size_t i = 0;
-    for (; i + 4 <= length; i += 4) {
+    for (; i + 8 <= length; i += 8) {
         const int32_t a = at(i), b = at(i + 1), c = at(i + 2), d = at(i + 3);
-        even += a + c;
-        odd += b + d;
-        unmeasured |= a | b | c | d;
+        const int32_t e = at(i + 4), f = at(i + 5), g = at(i + 6), h = at(i + 7);
+        even += Width{a} + c + e + g;
+        odd += Width{b} + d + f + h;
+        unmeasured |= a | b | c | d | e | f | g | h;
     }
     for (; i < length; ++i) {
         even += at(i);
@@ -198,37 +199,78 @@ PaneLineWidths::Span PaneLineWidths::Visible(size_t line, double left, double ri
     return {from.offset, to.offset, from.x};
 }
 
-bool PaneLineWidths::Prepare(size_t line, size_t bytes) {
+void PaneLineWidths::Prepare(size_t from, size_t length) {
+    if (generation_ != document_.StoreGeneration()) {
+        from = 0;
+        length = document_.Size();
+    }
     CheckStore();
-    size_t done = 0;
-    const size_t start = document_.LineStart(line);
-    document_.VisitStored(start, document_.LineEnd(line) - start,
-                          [&](size_t stored, std::string_view run) {
-                              if (done < bytes)
-                                  done += PrepareRun(stored, run, bytes - done);
-                          });
-    return done < bytes;
+    // Short lines hold no whole block: a list of ten million of them is
+    // not looked through.
+    if (document_.LineLength(document_.LongestLine()) < kBlock)
+        return;
+    // Out to the whole groups that the range's first and last bytes lie in,
+    // as an append completes one that the text before it began.
+    const size_t start = from - std::min(from, kGroup - 1);
+    const size_t end = std::min(document_.Size(), from + length + kGroup - 1);
+    document_.VisitStored(start, end - start,
+                          [this](size_t stored, std::string_view run) { PrepareRun(stored, run); });
 }
 
-// The whole groups and blocks of a run not kept yet, about `bytes` of them;
-// gives back how many bytes it worked out.
-size_t PaneLineWidths::PrepareRun(size_t stored, std::string_view run, size_t bytes) const {
+// Hands `each` every whole group and block of a run that is not kept yet
+// (its place in the store and whether it is a group), and goes on past the
+// size it gives back.
+template <class Each>
+void PaneLineWidths::WholeBlocks(size_t stored, std::string_view run, Each &&each) const {
     const size_t end = stored + run.size();
-    size_t done = 0;
-    for (size_t place = (stored + kBlock - 1) / kBlock * kBlock;
-         place + kBlock <= end && done < bytes;) {
+    for (size_t place = (stored + kBlock - 1) / kBlock * kBlock; place + kBlock <= end;) {
         const char *at = run.data() + (place - stored);
-        const bool whole = place % kGroup == 0 && place + kGroup <= end;
-        const size_t index = place / (whole ? kGroup : kBlock);
-        const std::vector<Sum> &kept = whole ? groups_ : blocks_;
-        if (index >= kept.size() || kept[index].before < 0) {
-            if (whole)
-                GroupSum(index, at);
-            else
-                BlockSum(index, at);
-            done += whole ? kGroup : kBlock;
+        if (place % kGroup == 0 && place + kGroup <= end) {
+            const size_t group = place / kGroup;
+            place += group < groups_.size() && groups_[group].before != kNotWorkedOut
+                         ? kGroup
+                         : each(place, at, true);
+            continue;
         }
-        place += whole ? kGroup : kBlock;
+        const size_t block = place / kBlock;
+        place +=
+            block < blocks_.size() && blocks_[block].before >= 0 ? kBlock : each(place, at, false);
     }
-    return done;
+}
+
+void PaneLineWidths::PrepareRun(size_t stored, std::string_view run) const {
+    const auto prepare = [this](size_t place, const char *at, bool group) -> size_t {
+        if (!group) {
+            if (!std::memchr(at, '\n', kBlock))
+                BlockSum(place / kBlock, at);
+            return kBlock;
+        }
+        if (!std::memchr(at, '\n', kGroup)) {
+            GroupSum(place / kGroup, at);
+            return kGroup;
+        }
+        for (size_t block = 0; block < kGroup / kBlock; ++block)
+            if (!std::memchr(at + block * kBlock, '\n', kBlock))
+                BlockSum(place / kBlock + block, at + block * kBlock);
+        if (place / kGroup >= groups_.size())
+            groups_.resize(place / kGroup + 1);
+        groups_[place / kGroup].before = kHoldsLineFeed;
+        return kGroup;
+    };
+    WholeBlocks(stored, run, prepare);
+}
+
+size_t PaneLineWidths::Unkept(size_t line) const {
+    CheckStore();
+    size_t unkept = 0;
+    const size_t start = document_.LineStart(line);
+    document_.VisitStored(start, document_.LineLength(line),
+                          [&](size_t stored, std::string_view run) {
+                              WholeBlocks(stored, run, [&](size_t, const char *, bool group) {
+                                  const size_t size = group ? kGroup : kBlock;
+                                  unkept += size;
+                                  return size;
+                              });
+                          });
+    return unkept;
 }

@@ -23,7 +23,7 @@
 // blocks that lie whole in the line's runs and walks only the bytes at their
 // ends and the ones it is about: some thousands of steps a run, and one a
 // group, whatever the line's length. Keeping costs 16 bytes a block of the
-// store, up to the furthest one a question has crossed.
+// store, up to the furthest one summed, and 16 a group.
 class PaneLineWidths {
   public:
     using Width = int64_t;
@@ -53,20 +53,29 @@ class PaneLineWidths {
     };
     Span Visible(size_t line, double left, double right, size_t most) const;
 
-    // Works out what is not kept yet of a line's whole blocks, about
-    // `bytes` of them at most, so that it can be done a little at a time
-    // before it is asked for; true once the line has all of them kept.
-    bool Prepare(size_t line, size_t bytes);
+    // Works out ahead what questions about lines would sum of the store's
+    // bytes that the text's [from, from + length) lies in: each whole block
+    // and group of its runs that holds no line feed, so lies inside a line.
+    // A change calls it for what it brought, which costs more than this
+    // does, so that no question finds a long line to sum. Everything is
+    // worked out again where the text has moved to another store since.
+    void Prepare(size_t from, size_t length);
+    // How many bytes of a line's whole blocks a question would still sum.
+    size_t Unkept(size_t line) const;
 
   private:
     // What a run of bytes does to x: it adds `before` up to its first tab,
     // and after that, from the tab's stop, `after`; with no tab, `after` is
     // kNoTab and the run adds `before`.
     struct Sum {
-        Width before = -1; // -1: not worked out yet
+        Width before = kNotWorkedOut;
         Width after = kNoTab;
     };
     static constexpr Width kNoTab = -1;
+    static constexpr Width kNotWorkedOut = -1;
+    // A group found to hold a line feed, whose blocks were worked out one
+    // by one.
+    static constexpr Width kHoldsLineFeed = -2;
     struct Place {
         size_t offset;
         Width x;
@@ -81,7 +90,8 @@ class PaneLineWidths {
     Sum SumOf(const char *bytes, size_t length) const;
     Sum BlockSum(size_t block, const char *bytes) const;
     Sum GroupSum(size_t group, const char *bytes) const;
-    size_t PrepareRun(size_t stored, std::string_view run, size_t bytes) const;
+    void PrepareRun(size_t stored, std::string_view run) const;
+    template <class Each> void WholeBlocks(size_t stored, std::string_view run, Each &&each) const;
     void CheckStore() const;
     // Goes on from `at` towards `end` over a group or block as long as
     // `whole(x before, x after)` lets it, else over a byte as long as

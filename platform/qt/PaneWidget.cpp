@@ -37,9 +37,6 @@ constexpr size_t kLongLine = 2048;
 // No part of a long line drawn holds more characters than this, however
 // narrow they are.
 constexpr size_t kMostDrawn = 4 * kLongLine;
-// How much of the longest line's widths is worked out at a time while the
-// pane is idle: about a millisecond's work.
-constexpr size_t kSummedAtOnce = 4 << 20;
 // How far around the caret input methods see its line.
 constexpr size_t kImReach = 1000;
 // No line is laid out wider than this.
@@ -119,10 +116,23 @@ qreal PaneWidget::AverageAdvance() const {
 // so a list of a million lines is laid out once, not a million times.
 void PaneWidget::TextChanged(const PaneChange &change) {
     Guarded([&] { ShowChange(change); });
+    Guarded([&] { SumAhead(change); });
+}
+
+// A long line's widths are summed as the change that brought it comes: a
+// load, a paste or an append of its bytes costs several times what summing
+// them does, where the first key on a line of a hundred million characters
+// would otherwise take more than a frame for it, and a key on a line of any
+// length finds the sums made. A change within lines sums nothing but the
+// blocks it completed.
+void PaneWidget::SumAhead(const PaneChange &change) {
+    if (change.kind == PaneChangeKind::Replaced)
+        widths_.Prepare(0, document_.Size());
+    else
+        widths_.Prepare(change.at, change.inserted);
 }
 
 void PaneWidget::ShowChange(const PaneChange &change) {
-    summed_ = false;
     const bool told =
         QAccessible::isActive() && change.removed <= kToldAtMost && change.inserted <= kToldAtMost;
     switch (change.kind) {
@@ -333,7 +343,7 @@ void PaneWidget::changeEvent(QEvent *event) {
         if (event->type() == QEvent::FontChange) {
             measured_ = false;
             widths_.Forget();
-            summed_ = false;
+            widths_.Prepare(0, document_.Size());
             widest_ = 0;
             UpdateScrollBars();
         }
@@ -362,16 +372,6 @@ void PaneWidget::Paint(const QRect &area) {
     if (widest > widest_) {
         widest_ = widest;
         ScheduleUpdate();
-    }
-    if (!summed_ && !summing_.isActive())
-        summing_.start(0, this);
-}
-
-void PaneWidget::SumLongestLine() {
-    const size_t longest = document_.LongestLine();
-    if (!IsLong(longest) || widths_.Prepare(longest, kSummedAtOnce)) {
-        summing_.stop();
-        summed_ = true;
     }
 }
 
@@ -492,10 +492,6 @@ void PaneWidget::timerEvent(QTimerEvent *event) {
     Guarded([&] {
         if (event->timerId() == autoScroll_.timerId()) {
             ExtendSelectionTo(selectionPoint_);
-            return;
-        }
-        if (event->timerId() == summing_.timerId()) {
-            SumLongestLine();
             return;
         }
         if (event->timerId() != blink_.timerId()) {

@@ -143,11 +143,12 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     size_t OffsetInLineAt(size_t line, qreal x) const;
     qreal LineWidth(size_t line) const;
     void Paint(const QRect &area);
-    void SumLongestLine();
+    // What a change brought of long lines is summed with it (PaneLineWidths).
+    void SumAhead(const PaneChange &change);
     qreal PaintLine(QPainter &painter, size_t line, QPointF origin, const QRect &area);
     // The font's measures, taken when first needed: a pane that is never
-    // drawn never loads its font, and a character's width is measured only
-    // when a long line holds it.
+    // drawn and given no long line never loads its font, and a character's
+    // width is measured only when a long line holds it.
     void Measure() const;
     qreal AverageAdvance() const;
     void UpdateScrollBars();
@@ -203,12 +204,8 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     QPointF selectionPoint_;
     QBasicTimer blink_;
     QString preedit_;
-    // Where the characters of lines too long to lay out stand; the longest
-    // line's are worked out a little at a time while the pane is idle, once
-    // it has been drawn, so that the first key there finds them.
+    // Where the characters of lines too long to lay out stand.
     PaneLineWidths widths_;
-    QBasicTimer summing_;
-    bool summed_ = false;
     mutable qreal averageAdvance_ = 1;
     mutable qreal lineHeight_ = 1;
     mutable bool measured_ = false;

@@ -173,6 +173,144 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"a_page_down_stops_at_the_last_line", "a\r\nb\r\nc", 0, Lines(10), 6}),
     [](const ::testing::TestParamInfo<MoveCase> &row) { return std::string(row.param.what); });
 
+// A text put together from pieces, inserted from the last to the first at
+// its start, so that no two of them lie side by side in the store and join.
+void SetPieces(PaneDocument &document, const std::vector<std::string> &pieces) {
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
+        document.Replace(0, 0, *piece);
+}
+
+// Word moves where the text is several pieces: words across their edges,
+// moves that start or stop on an edge, and at the text's ends.
+struct PiecedMoveCase {
+    const char *what;
+    std::vector<std::string> pieces;
+    size_t from;
+    std::function<size_t(const PaneDocument &, size_t)> move;
+    size_t to;
+};
+
+void PrintTo(const PiecedMoveCase &row, std::ostream *out) {
+    *out << row.what;
+}
+
+class PiecedWordMoves : public ::testing::TestWithParam<PiecedMoveCase> {};
+
+TEST_P(PiecedWordMoves, GoWhereTheyGoInOnePiece) {
+    const PiecedMoveCase &c = GetParam();
+    PaneDocument document;
+    SetPieces(document, c.pieces);
+    EXPECT_EQ(c.move(document, c.from), c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, PiecedWordMoves,
+    ::testing::Values(
+        PiecedMoveCase{"next_word_across_pieces", {"on", "e", " t", "wo"}, 0, NextWord, 4},
+        PiecedMoveCase{"next_word_from_a_piece_edge", {"one", " two"}, 3, NextWord, 4},
+        PiecedMoveCase{"next_word_stops_on_a_piece_edge", {"one ", "two"}, 0, NextWord, 4},
+        PiecedMoveCase{"next_word_to_the_text_end", {"one", "two"}, 1, NextWord, 6},
+        PiecedMoveCase{"next_word_at_the_text_end", {"one", "two"}, 6, NextWord, 6},
+        PiecedMoveCase{"next_word_over_blanks_in_pieces", {"a ", " ", " b"}, 0, NextWord, 4},
+        PiecedMoveCase{"previous_word_across_pieces", {"on", "e", " t", "wo"}, 7, PreviousWord, 4},
+        PiecedMoveCase{"previous_word_from_a_piece_edge", {"one ", "two"}, 4, PreviousWord, 0},
+        PiecedMoveCase{"previous_word_stops_on_a_piece_edge", {"one", " two"}, 6, PreviousWord, 4},
+        PiecedMoveCase{"previous_word_to_the_text_start", {"o", "ne", "two"}, 5, PreviousWord, 0},
+        PiecedMoveCase{"previous_word_at_the_text_start", {"one", "two"}, 0, PreviousWord, 0},
+        PiecedMoveCase{"previous_word_stops_at_a_line_start_in_another_piece",
+                       {"ab\r\n", "cd", "ef"},
+                       6,
+                       PreviousWord,
+                       4},
+        PiecedMoveCase{"next_word_stops_at_a_line_end_in_another_piece",
+                       {"ab", "cd", "\r\nef"},
+                       1,
+                       NextWord,
+                       4},
+        PiecedMoveCase{"word_around_spans_pieces", {"x o", "n", "e", "y z"}, 4, WordStart, 2},
+        PiecedMoveCase{"word_around_ends_across_pieces", {"x o", "n", "e", "y z"}, 3, WordEnd, 6},
+        PiecedMoveCase{"word_around_at_a_piece_edge", {"one", "two"}, 3, WordStart, 0},
+        PiecedMoveCase{"word_around_to_the_text_end", {"one", "two"}, 3, WordEnd, 6},
+        PiecedMoveCase{"word_around_at_the_text_end", {"a ", "b"}, 3, WordStart, 2},
+        PiecedMoveCase{
+            "word_around_a_blank_in_its_own_piece", {"a", " ", " ", "b"}, 2, WordEnd, 3}),
+    [](const ::testing::TestParamInfo<PiecedMoveCase> &row) {
+        return std::string(row.param.what);
+    });
+
+// The word moves a byte at a time, as the rules say them.
+size_t PlainWordEnd(const PaneDocument &d, size_t at) {
+    while (d.IsWordByte(at))
+        ++at;
+    return at;
+}
+size_t PlainWordStart(const PaneDocument &d, size_t at) {
+    while (at > 0 && d.IsWordByte(at - 1))
+        --at;
+    return at;
+}
+size_t PlainNextWord(const PaneDocument &d, size_t at) {
+    const size_t end = d.LineEnd(d.LineOf(at));
+    if (at == end)
+        return d.NextOffset(at);
+    while (at < end && d.IsWordByte(at))
+        ++at;
+    while (at < end && !d.IsWordByte(at))
+        ++at;
+    return at;
+}
+size_t PlainPreviousWord(const PaneDocument &d, size_t at) {
+    const size_t start = d.LineStart(d.LineOf(at));
+    if (at == start)
+        return d.PreviousOffset(at);
+    while (at > start && !d.IsWordByte(at - 1))
+        --at;
+    while (at > start && d.IsWordByte(at - 1))
+        --at;
+    return at;
+}
+
+// Words and gaps of every length up to a few times the bytes a scan takes
+// at once, Polish letters and line breaks among them, in one piece and in
+// pieces of 1 to 11 bytes: every word move from every offset goes where the
+// byte-by-byte rule goes.
+TEST(DocumentWordMoves, GoWhereTheByteByByteRuleGoesAtEveryOffset) {
+    std::string text;
+    for (size_t length = 1; length <= 26; ++length) {
+        text.append(length, length % 3 == 0 ? '\xB9' : 'w');
+        text.append(length % 5 + 1, length % 4 == 0 ? '.' : ' ');
+        if (length % 7 == 0)
+            text += "\r\n";
+    }
+    for (const size_t pieceLength : {size_t{0}, size_t{1}, size_t{3}, size_t{8}, size_t{11}}) {
+        SCOPED_TRACE("pieces of " + std::to_string(pieceLength));
+        PaneDocument document;
+        if (pieceLength == 0) {
+            SetText(document, text);
+        } else {
+            std::vector<std::string> pieces;
+            for (size_t at = 0; at < text.size();) {
+                size_t length = std::min(pieceLength, text.size() - at);
+                if (text[at + length - 1] == '\r')
+                    ++length;
+                pieces.push_back(text.substr(at, length));
+                at += length;
+            }
+            SetPieces(document, pieces);
+        }
+        ASSERT_EQ(Text(document), text);
+        for (size_t at = 0; at <= text.size(); ++at) {
+            if (at > 0 && text[at - 1] == '\r')
+                continue;
+            SCOPED_TRACE("at " + std::to_string(at));
+            ASSERT_EQ(document.NextWord(at), PlainNextWord(document, at));
+            ASSERT_EQ(document.PreviousWord(at), PlainPreviousWord(document, at));
+            ASSERT_EQ(document.WordEnd(at), PlainWordEnd(document, at));
+            ASSERT_EQ(document.WordStart(at), PlainWordStart(document, at));
+        }
+    }
+}
+
 TEST(Document, CaretAndAnchorNeverStandBetweenCrAndLf) {
     PaneDocument document;
     SetText(document, "ab\r\ncd");

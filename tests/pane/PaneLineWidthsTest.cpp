@@ -215,29 +215,65 @@ TEST(LongLineWidths, AreFoundAgainWhenTheTextMovesToAnotherStore) {
     widths.Check(0);
 }
 
-// Worked out a little at a time, a line's widths come to an end in about
-// as many steps as its blocks take, through an edit between two of them,
-// and answer as the plain walk does.
-TEST(LongLineWidths, ArePreparedALittleAtATime) {
-    Widths widths;
-    widths.Set("first\r\n" + LineOf(2 * kGroup + 3 * kBlock + 5, 7, 301) + "\r\nlast");
-    const auto stepsToPrepare = [&widths] {
-        int steps = 1;
-        while (!widths.widths.Prepare(1, 16 * kBlock))
-            ++steps;
-        return steps;
+// Worked out for what a change brought, the sums leave no whole block of a
+// long line for a question, and answer as the plain walk does: for a text
+// set whole, with short lines and a tab among them, a long line appended a
+// little at a time, a paste into it and a text moved to another store; the
+// blocks of short lines are never summed.
+TEST(LongLineWidths, ArePreparedForWhatAChangeBrought) {
+    PaneDocument document;
+    std::vector<int> asked(256);
+    PaneLineWidths widths(
+        document,
+        [&](unsigned char byte) {
+            ++asked[byte];
+            return AdvanceOf(byte);
+        },
+        kTab);
+    std::string shortLines;
+    while (shortLines.size() < 3 * kGroup)
+        shortLines += "\xFD\xFD\t\xFD\xFD\r\n";
+    const std::string line = LineOf(2 * kGroup + 3 * kBlock + 5, 7, 301);
+    PaneStore store;
+    store.Append(shortLines + line + "\r\nlast");
+    document.SetText(std::move(store));
+    const size_t longLine = document.LineOf(shortLines.size());
+    ASSERT_NE(document.LineStart(longLine) % kBlock, 0u) << "the line starts inside a block";
+    EXPECT_GT(widths.Unkept(longLine), 2 * kGroup);
+    widths.Prepare(0, document.Size());
+    EXPECT_EQ(widths.Unkept(longLine), 0u);
+    EXPECT_EQ(asked[0xFD], 0) << "short lines summed";
+    const auto check = [&](size_t at) {
+        SCOPED_TRACE(at);
+        const PlainLine plain(document.Slice(document.LineStart(at), document.LineLength(at)));
+        for (const size_t column :
+             {size_t{0}, kBlock + 1, plain.bytes.size() / 2, plain.bytes.size()})
+            EXPECT_EQ(widths.XOf(at, document.LineStart(at) + column), plain.XOf(column));
     };
-    EXPECT_FALSE(widths.widths.Prepare(1, 16 * kBlock));
-    const int steps = stepsToPrepare() + 1;
-    EXPECT_GE(steps, 3);
-    EXPECT_LE(steps, 2 * 64 / 16 + 3);
-    EXPECT_TRUE(widths.widths.Prepare(1, 1)) << "all kept";
-    widths.Check(1);
-    widths.document.Replace(widths.document.LineStart(1) + kBlock,
-                            widths.document.LineStart(1) + kBlock, LineOf(kGroup, 0, 100));
-    EXPECT_FALSE(widths.widths.Prepare(1, 16 * kBlock)) << "the inserted blocks";
-    stepsToPrepare();
-    widths.Check(1);
+    check(longLine);
+
+    const size_t appended = document.LineCount();
+    document.Append("\r\n");
+    for (size_t at = 0; at < line.size(); at += 1000) {
+        const size_t from = document.Size();
+        document.Append(line.substr(at, 1000));
+        widths.Prepare(from, document.Size() - from);
+    }
+    EXPECT_EQ(widths.Unkept(appended), 0u) << "blocks that appends completed";
+    check(appended);
+
+    const size_t middle = document.LineStart(longLine) + kGroup + 77;
+    document.Replace(middle, middle, LineOf(kGroup + 2 * kBlock, 5, 0));
+    widths.Prepare(middle, kGroup + 2 * kBlock);
+    EXPECT_EQ(widths.Unkept(longLine), 0u) << "a paste";
+    check(longLine);
+
+    PaneStore other;
+    other.Append(line);
+    document.SetText(std::move(other));
+    widths.Prepare(0, 0);
+    EXPECT_EQ(widths.Unkept(0), 0u) << "another store";
+    check(0);
 }
 
 // A byte's width is asked for once, when a line first holds it, and again
