@@ -198,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](PaneDocument &d) { d.Replace(0, d.Size(), "all new"); }},
         ChangeCase{"type_into_an_empty_pane", [](PaneDocument &) {},
                    [](PaneDocument &d) { Typed(d, "a"); }},
+        ChangeCase{"set_into_a_new_pane", [](PaneDocument &) {},
+                   [](PaneDocument &d) { SetText(d, kLines); }, kLines},
         ChangeCase{"delete_across_pieces",
                    [](PaneDocument &d) {
                        SetText(d, kLines);
