@@ -403,6 +403,7 @@ class RecordingView : public PaneView {
     void TextChanged(const PaneChange &change) override {
         std::string removed;
         change.removedText.Visit([&removed](std::string_view run) { removed += run; });
+        EXPECT_EQ(change.removed, removed.size()) << "the bytes removed and their count";
         const char *kind = change.kind == PaneChangeKind::Edited     ? "edited"
                            : change.kind == PaneChangeKind::Appended ? "appended"
                                                                      : "replaced";

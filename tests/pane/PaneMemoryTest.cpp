@@ -118,13 +118,24 @@ const std::string kLines = "one\r\ntwo\r\nthree\r\nfour\r\n";
 // A document whose store holds more than 64 MiB that only the history
 // keeps, so that the program's next append copies the text into a store
 // of its own.
-void HistoryKeptMuch(PaneDocument &document) {
-    SetText(document, "keep\r\n");
+void KeepMuchForHistory(PaneDocument &document) {
     const std::string block((2 << 20) - 2, 'm');
     while (document.KeptForHistory() <= (64 << 20)) {
         document.Replace(6, 6, block + "\r\n");
         document.Replace(6, document.Size(), {});
     }
+}
+
+void HistoryKeptMuch(PaneDocument &document) {
+    SetText(document, "keep\r\n");
+    KeepMuchForHistory(document);
+}
+
+// The same, with the text kept in the store after the bytes it replaced.
+void HistoryOfAnEditKeptMuch(PaneDocument &document) {
+    SetText(document, "drop\r\n");
+    document.Replace(0, 6, "keep\r\n");
+    KeepMuchForHistory(document);
 }
 
 // The same nearly so, in a pane of 4 MiB that holds a block of 3 MiB, so
@@ -164,6 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](PaneDocument &d) { d.Append(std::string(8000, 'f') + "\r\n"); }},
         ChangeCase{"append_when_the_history_kept_much", HistoryKeptMuch,
+                   [](PaneDocument &d) { d.Append("\r\nappended"); }, "keep\r\n\r\nappended"},
+        ChangeCase{"append_when_the_history_of_an_edit_kept_much", HistoryOfAnEditKeptMuch,
                    [](PaneDocument &d) { d.Append("\r\nappended"); }, "keep\r\n\r\nappended"},
         ChangeCase{"ready_and_append", [](PaneDocument &d) { SetText(d, kLines); },
                    [](PaneDocument &d) {

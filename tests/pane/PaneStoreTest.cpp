@@ -3,6 +3,7 @@
 // The store's line feeds and the longest run between two of them, found
 // by blocks, against a plain walk over the bytes.
 #include "platform/pane/PaneStore.h"
+#include "ProcessStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,58 @@ TEST(PaneMemory, ReservesAtLeastTheRoomAskedFor) {
             EXPECT_GE(memory.Spare(), more);
             EXPECT_EQ(memory.Size(), already);
         }
+    }
+}
+
+// AddressSanitizer's allocator keeps freed blocks a while to catch late
+// use, so a small block given back shows only with the system's.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSystemAllocator = false;
+#elif defined(__has_feature)
+constexpr bool kSystemAllocator = !__has_feature(address_sanitizer);
+#else
+constexpr bool kSystemAllocator = true;
+#endif
+
+// How much more of the process is resident after `step` ran `times` times,
+// in MiB.
+template <class Step> long ResidentGrowth(int times, Step step) {
+    const long before = StatusKilobytes("VmRSS:");
+    for (int i = 0; i < times; ++i)
+        step();
+    return (StatusKilobytes("VmRSS:") - before) / 1024;
+}
+
+void Fill(PaneMemory &memory, size_t bytes) {
+    std::memset(memory.Room(bytes), 'x', bytes);
+    memory.Grow(bytes);
+}
+
+// Every block written is given back: by the memory that ends, by one that
+// another is moved over, and by the small block that a mapped one takes the
+// place of. Each would otherwise keep 256 MiB or 112 MiB here.
+TEST(PaneMemory, GivesBackEveryBlock) {
+    EXPECT_LT(ResidentGrowth(8,
+                             [] {
+                                 PaneMemory ends;
+                                 Fill(ends, size_t{32} << 20);
+                             }),
+              128);
+    EXPECT_LT(ResidentGrowth(8,
+                             [] {
+                                 PaneMemory over;
+                                 Fill(over, size_t{32} << 20);
+                                 over = PaneMemory();
+                             }),
+              128);
+    if (kSystemAllocator) {
+        EXPECT_LT(ResidentGrowth(32,
+                                 [] {
+                                     PaneMemory grows;
+                                     Fill(grows, size_t{7} << 19);
+                                     grows.Reserve(size_t{1} << 20);
+                                 }),
+                  56);
     }
 }
 
