@@ -258,19 +258,24 @@ INSTANTIATE_TEST_SUITE_P(
 // hold as many as it says.
 struct ReadiedCase {
     const char *what;
-    bool edited;      // the user edited the text before
-    size_t asked;     // line breaks it is readied for
-    std::string line; // the appended text's lines
+    bool edited;                  // the user edited the text before
+    size_t asked;                 // line breaks it is readied for
+    std::string line;             // the appended text's lines
+    bool historyKeptMuch = false; // so that the text is copied first
 };
 
 class DocumentReadiedAppend : public ::testing::TestWithParam<ReadiedCase> {};
 
 TEST_P(DocumentReadiedAppend, AllocatesNothing) {
     PaneDocument document;
-    SetText(document, kLines);
+    if (GetParam().historyKeptMuch)
+        HistoryKeptMuch(document);
+    else
+        SetText(document, kLines);
     if (GetParam().edited)
         document.Replace(3, 3, "X");
     const size_t before = document.Size();
+    const size_t breaksBefore = document.LineBreaks();
     const size_t ready = document.ReserveAppend(64 << 10, GetParam().asked);
     ASSERT_GE(ready, GetParam().asked);
     EXPECT_FALSE(document.CanUndo()) << "the history goes as the append would make it go";
@@ -284,7 +289,7 @@ TEST_P(DocumentReadiedAppend, AllocatesNothing) {
     document.Append(appended);
     EXPECT_EQ(watch.Seen(), 0u);
     EXPECT_EQ(document.Size(), before + appended.size());
-    EXPECT_EQ(document.LineBreaks(), 4 + breaks);
+    EXPECT_EQ(document.LineBreaks(), breaksBefore + breaks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -292,7 +297,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReadiedCase{"list_lines", false, 2000, "123. Artist - Title\r\n"},
                       ReadiedCase{"after_an_edit", true, 2000, "123. Artist - Title\r\n"},
                       ReadiedCase{"as_many_as_it_says", false, 1, "1.\r\n"},
-                      ReadiedCase{"only_line_breaks", false, 32 << 10, "\r\n"}),
+                      ReadiedCase{"only_line_breaks", false, 32 << 10, "\r\n"},
+                      ReadiedCase{"when_the_history_kept_much", false, 2000,
+                                  "123. Artist - Title\r\n", true}),
     [](const ::testing::TestParamInfo<ReadiedCase> &row) { return std::string(row.param.what); });
 
 // A store of its own readied for so many line feeds holds them without
