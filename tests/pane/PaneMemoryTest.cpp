@@ -26,6 +26,8 @@ void SetText(PaneDocument &document, const std::string &text) {
 // What anyone can see of a document without changing it.
 std::string Seen(const PaneDocument &document) {
     std::string seen = document.Slice(0, document.Size());
+    std::string copy;
+    seen += "|whole " + std::string(document.Whole(copy));
     seen +=
         "|selection " + std::to_string(document.Anchor()) + "-" + std::to_string(document.Caret());
     seen += document.CanUndo() ? "|undo" : "";
@@ -279,6 +281,10 @@ TEST_P(DocumentReadiedAppend, AllocatesNothing) {
     const size_t ready = document.ReserveAppend(64 << 10, GetParam().asked);
     ASSERT_GE(ready, GetParam().asked);
     EXPECT_FALSE(document.CanUndo()) << "the history goes as the append would make it go";
+    if (GetParam().historyKeptMuch) {
+        EXPECT_EQ(document.KeptForHistory(), 0u)
+            << "the text is copied as the append would copy it";
+    }
     std::string appended;
     size_t breaks = 0;
     while (appended.size() + GetParam().line.size() <= (64 << 10) && breaks < ready) {
