@@ -397,6 +397,24 @@ INSTANTIATE_TEST_SUITE_P(
                  Fit::Whole, "cdef"}),
     [](const ::testing::TestParamInfo<RoomCase> &row) { return std::string(row.param.what); });
 
+// Offsets in the store are 32-bit: no capacity asked for goes past them.
+TEST(Document, RoomIsAtMostWhatItsOffsetsReach) {
+    PaneDocument document;
+    document.SetCapacity({SIZE_MAX, SIZE_MAX});
+    EXPECT_EQ(document.Capacity().bytes, PaneCapacity::kMostBytes);
+    EXPECT_EQ(document.Capacity().lineBreaks, PaneCapacity::kMostBytes);
+}
+
+// A text of several pieces is compared piece by piece, each where it lies.
+TEST(Document, EqualsTheTextItHoldsAcrossItsPieces) {
+    PaneDocument document;
+    SetText(document, "abcabc");
+    document.Replace(3, 3, "X");
+    EXPECT_TRUE(document.Equals("abcXabc"));
+    EXPECT_FALSE(document.Equals("abcXabd"));
+    EXPECT_FALSE(document.Equals("abcXab"));
+}
+
 // What a view is told, in the order it is told.
 class RecordingView : public PaneView {
   public:
