@@ -171,6 +171,15 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"a_page_down_stops_at_the_last_line", "a\r\nb\r\nc", 0, Lines(10), 6}),
     [](const ::testing::TestParamInfo<MoveCase> &row) { return std::string(row.param.what); });
 
+// The store may hold bytes after the text, deleted ones: a word still ends
+// with the text.
+TEST(Document, WordEndsWithTheTextWhateverTheStoreHoldsAfterIt) {
+    PaneDocument document;
+    SetText(document, "one two");
+    document.Replace(5, 7, {});
+    EXPECT_EQ(document.WordAround(4), (std::pair<size_t, size_t>{4, 5}));
+}
+
 TEST(Document, CaretAndAnchorNeverStandBetweenCrAndLf) {
     PaneDocument document;
     SetText(document, "ab\r\ncd");

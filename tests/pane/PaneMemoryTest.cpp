@@ -271,7 +271,7 @@ class DocumentReadiedAppend : public ::testing::TestWithParam<ReadiedCase> {};
 TEST_P(DocumentReadiedAppend, AllocatesNothing) {
     PaneDocument document;
     if (GetParam().historyKeptMuch)
-        HistoryKeptMuch(document);
+        HistoryOfAnEditKeptMuch(document);
     else
         SetText(document, kLines);
     if (GetParam().edited)
@@ -291,11 +291,13 @@ TEST_P(DocumentReadiedAppend, AllocatesNothing) {
         appended += GetParam().line;
         ++breaks;
     }
+    const std::string after = document.Slice(0, before) + appended;
     const MemoryRunsOut watch = MemoryRunsOut::AtLeast(0);
     document.Append(appended);
     EXPECT_EQ(watch.Seen(), 0u);
     EXPECT_EQ(document.Size(), before + appended.size());
     EXPECT_EQ(document.LineBreaks(), breaksBefore + breaks);
+    EXPECT_TRUE(document.Equals(after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
