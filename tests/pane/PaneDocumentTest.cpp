@@ -164,6 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"word_around_starts_at_the_text_start", "one two", 1, WordStart, 0},
         MoveCase{"word_around_ends", "one two", 5, WordEnd, 7},
         MoveCase{"a_blank_is_a_word_of_its_own", "a  b", 2, WordEnd, 3},
+        MoveCase{"word_around_ends_before_a_blank", "one two", 1, WordEnd, 3},
+        MoveCase{"nothing_around_at_a_line_end_after_a_blank", "a \r\nb", 2, WordEnd, 2},
         MoveCase{"down_keeps_the_column", "abc\r\nabc", 2, Lines(1), 7},
         MoveCase{"down_to_a_shorter_line", "abc\r\na", 3, Lines(1), 6},
         MoveCase{"down_from_the_last_line_to_its_end", "ab\r\ncd", 4, Lines(1), 6},
