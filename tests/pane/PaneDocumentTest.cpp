@@ -486,6 +486,20 @@ TEST(Document, DeletingEverythingCopiesNothing) {
     EXPECT_EQ(document.KeptForHistory(), text.size()) << "only the new byte was written";
 }
 
+// The bound itself may be kept: 64 MiB, in steps of 2 MiB within a room of 4.
+TEST(Document, HistoryMayKeepExactlyItsBound) {
+    PaneDocument document;
+    SetText(document, "keep\r\n");
+    document.SetCapacity({4 << 20, kAny});
+    const std::string block(2 << 20, 'm');
+    for (int i = 0; i < 32; ++i) {
+        document.Replace(6, 6, block);
+        document.Replace(6, document.Size(), {});
+    }
+    EXPECT_EQ(document.KeptForHistory(), size_t{64} << 20);
+    EXPECT_TRUE(document.CanUndo());
+}
+
 // What only the history keeps is bounded: once it would pass the capacity
 // or 64 MiB, whichever is more, the history goes and the text is copied
 // into a store of its own.
