@@ -454,6 +454,8 @@ TEST(Document, TellsItsViewWhatChangedWithTheRemovedText) {
     document.ReplaceSelection("2");
     document.Undo();
     SetText(document, "new");
+    document.SetSelection(0, 1);
+    document.MoveSelectionTo(3);
     EXPECT_EQ(view.told, (std::vector<std::string>{
                              "replaced at 0 \"\" by 7",
                              "appended at 7 \"\" by 7",
@@ -463,6 +465,9 @@ TEST(Document, TellsItsViewWhatChangedWithTheRemovedText) {
                              "edited at 4 \"2\" by 3",
                              "selection",
                              "replaced at 0 \"one two\r\nthree\" by 3",
+                             "selection",
+                             "edited at 0 \"new\" by 3",
+                             "selection",
                          }));
 }
 

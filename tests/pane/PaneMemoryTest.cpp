@@ -231,6 +231,13 @@ INSTANTIATE_TEST_SUITE_P(
                        d.SetSelection(0, 6);
                    },
                    [](PaneDocument &d) { d.MoveSelectionTo(d.Size()); }},
+        ChangeCase{"move_within_one_piece",
+                   [](PaneDocument &d) {
+                       SetText(d, kLines);
+                       d.SetSelection(5, 10);
+                   },
+                   [](PaneDocument &d) { d.MoveSelectionTo(17); },
+                   "one\r\nthree\r\ntwo\r\nfour\r\n"},
         ChangeCase{"undo",
                    [](PaneDocument &d) {
                        SetText(d, kLines);
