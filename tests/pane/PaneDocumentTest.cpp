@@ -456,6 +456,8 @@ TEST(Document, TellsItsViewWhatChangedWithTheRemovedText) {
     SetText(document, "new");
     document.SetSelection(0, 1);
     document.MoveSelectionTo(3);
+    document.Undo();
+    document.Redo();
     EXPECT_EQ(view.told, (std::vector<std::string>{
                              "replaced at 0 \"\" by 7",
                              "appended at 7 \"\" by 7",
@@ -465,6 +467,10 @@ TEST(Document, TellsItsViewWhatChangedWithTheRemovedText) {
                              "edited at 4 \"2\" by 3",
                              "selection",
                              "replaced at 0 \"one two\r\nthree\" by 3",
+                             "selection",
+                             "edited at 0 \"new\" by 3",
+                             "selection",
+                             "edited at 0 \"ewn\" by 3",
                              "selection",
                              "edited at 0 \"new\" by 3",
                              "selection",
