@@ -166,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"word_around_starts_at_the_text_start", "one two", 1, WordStart, 0},
         MoveCase{"word_around_ends", "one two", 5, WordEnd, 7},
         MoveCase{"a_blank_is_a_word_of_its_own", "a  b", 2, WordEnd, 3},
+        MoveCase{"word_around_ends_before_a_blank", "one two", 1, WordEnd, 3},
+        MoveCase{"nothing_around_at_a_line_end_after_a_blank", "a \r\nb", 2, WordEnd, 2},
         MoveCase{"down_keeps_the_column", "abc\r\nabc", 2, Lines(1), 7},
         MoveCase{"down_to_a_shorter_line", "abc\r\na", 3, Lines(1), 6},
         MoveCase{"down_from_the_last_line_to_its_end", "ab\r\ncd", 4, Lines(1), 6},
@@ -309,6 +311,15 @@ TEST(DocumentWordMoves, GoWhereTheByteByByteRuleGoesAtEveryOffset) {
             ASSERT_EQ(document.WordStart(at), PlainWordStart(document, at));
         }
     }
+}
+
+// The store may hold bytes after the text, deleted ones: a word still ends
+// with the text.
+TEST(Document, WordEndsWithTheTextWhateverTheStoreHoldsAfterIt) {
+    PaneDocument document;
+    SetText(document, "one two");
+    document.Replace(5, 7, {});
+    EXPECT_EQ(document.WordAround(4), (std::pair<size_t, size_t>{4, 5}));
 }
 
 TEST(Document, CaretAndAnchorNeverStandBetweenCrAndLf) {
@@ -668,12 +679,31 @@ TEST(DocumentSnapshot, PastedIntoItsOwnDocumentGivesTheSameBytes) {
     EXPECT_EQ(document.Slice(at, kept), text.substr(from, kept));
 }
 
+// Offsets in the store are 32-bit: no capacity asked for goes past them.
+TEST(Document, RoomIsAtMostWhatItsOffsetsReach) {
+    PaneDocument document;
+    document.SetCapacity({SIZE_MAX, SIZE_MAX});
+    EXPECT_EQ(document.Capacity().bytes, PaneCapacity::kMostBytes);
+    EXPECT_EQ(document.Capacity().lineBreaks, PaneCapacity::kMostBytes);
+}
+
+// A text of several pieces is compared piece by piece, each where it lies.
+TEST(Document, EqualsTheTextItHoldsAcrossItsPieces) {
+    PaneDocument document;
+    SetText(document, "abcabc");
+    document.Replace(3, 3, "X");
+    EXPECT_TRUE(document.Equals("abcXabc"));
+    EXPECT_FALSE(document.Equals("abcXabd"));
+    EXPECT_FALSE(document.Equals("abcXab"));
+}
+
 // What a view is told, in the order it is told.
 class RecordingView : public PaneView {
   public:
     void TextChanged(const PaneChange &change) override {
         std::string removed;
         change.removedText.Visit([&removed](std::string_view run) { removed += run; });
+        EXPECT_EQ(change.removed, removed.size()) << "the bytes removed and their count";
         const char *kind = change.kind == PaneChangeKind::Edited     ? "edited"
                            : change.kind == PaneChangeKind::Appended ? "appended"
                                                                      : "replaced";
@@ -695,6 +725,10 @@ TEST(Document, TellsItsViewWhatChangedWithTheRemovedText) {
     document.ReplaceSelection("2");
     document.Undo();
     SetText(document, "new");
+    document.SetSelection(0, 1);
+    document.MoveSelectionTo(3);
+    document.Undo();
+    document.Redo();
     EXPECT_EQ(view.told, (std::vector<std::string>{
                              "replaced at 0 \"\" by 7",
                              "appended at 7 \"\" by 7",
@@ -704,6 +738,13 @@ TEST(Document, TellsItsViewWhatChangedWithTheRemovedText) {
                              "edited at 4 \"2\" by 3",
                              "selection",
                              "replaced at 0 \"one two\r\nthree\" by 3",
+                             "selection",
+                             "edited at 0 \"new\" by 3",
+                             "selection",
+                             "edited at 0 \"ewn\" by 3",
+                             "selection",
+                             "edited at 0 \"new\" by 3",
+                             "selection",
                          }));
 }
 
@@ -725,6 +766,20 @@ TEST(Document, DeletingEverythingCopiesNothing) {
     document.SelectAll();
     document.ReplaceSelection("x", true);
     EXPECT_EQ(document.KeptForHistory(), text.size()) << "only the new byte was written";
+}
+
+// The bound itself may be kept: 64 MiB, in steps of 2 MiB within a room of 4.
+TEST(Document, HistoryMayKeepExactlyItsBound) {
+    PaneDocument document;
+    SetText(document, "keep\r\n");
+    document.SetCapacity({4 << 20, kAny});
+    const std::string block(2 << 20, 'm');
+    for (int i = 0; i < 32; ++i) {
+        document.Replace(6, 6, block);
+        document.Replace(6, document.Size(), {});
+    }
+    EXPECT_EQ(document.KeptForHistory(), size_t{64} << 20);
+    EXPECT_TRUE(document.CanUndo());
 }
 
 // What only the history keeps is bounded: once it would pass the capacity

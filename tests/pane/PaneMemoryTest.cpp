@@ -27,6 +27,8 @@ void SetText(PaneDocument &document, const std::string &text) {
 // What anyone can see of a document without changing it.
 std::string Seen(const PaneDocument &document) {
     std::string seen = document.Slice(0, document.Size());
+    std::string copy;
+    seen += "|whole " + std::string(document.Whole(copy));
     seen +=
         "|selection " + std::to_string(document.Anchor()) + "-" + std::to_string(document.Caret());
     seen += document.CanUndo() ? "|undo" : "";
@@ -119,13 +121,24 @@ const std::string kLines = "one\r\ntwo\r\nthree\r\nfour\r\n";
 // A document whose store holds more than 64 MiB that only the history
 // keeps, so that the program's next append copies the text into a store
 // of its own.
-void HistoryKeptMuch(PaneDocument &document) {
-    SetText(document, "keep\r\n");
+void KeepMuchForHistory(PaneDocument &document) {
     const std::string block((2 << 20) - 2, 'm');
     while (document.KeptForHistory() <= (64 << 20)) {
         document.Replace(6, 6, block + "\r\n");
         document.Replace(6, document.Size(), {});
     }
+}
+
+void HistoryKeptMuch(PaneDocument &document) {
+    SetText(document, "keep\r\n");
+    KeepMuchForHistory(document);
+}
+
+// The same, with the text kept in the store after the bytes it replaced.
+void HistoryOfAnEditKeptMuch(PaneDocument &document) {
+    SetText(document, "drop\r\n");
+    document.Replace(0, 6, "keep\r\n");
+    KeepMuchForHistory(document);
 }
 
 // The same nearly so, in a pane of 4 MiB that holds a block of 3 MiB, so
@@ -166,6 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](PaneDocument &d) { d.Append(std::string(8000, 'f') + "\r\n"); }},
         ChangeCase{"append_when_the_history_kept_much", HistoryKeptMuch,
                    [](PaneDocument &d) { d.Append("\r\nappended"); }, "keep\r\n\r\nappended"},
+        ChangeCase{"append_when_the_history_of_an_edit_kept_much", HistoryOfAnEditKeptMuch,
+                   [](PaneDocument &d) { d.Append("\r\nappended"); }, "keep\r\n\r\nappended"},
         ChangeCase{"ready_and_append", [](PaneDocument &d) { SetText(d, kLines); },
                    [](PaneDocument &d) {
                        d.ReserveAppend(64 << 10, 32 << 10);
@@ -199,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](PaneDocument &d) { d.Replace(0, d.Size(), "all new"); }},
         ChangeCase{"type_into_an_empty_pane", [](PaneDocument &) {},
                    [](PaneDocument &d) { Typed(d, "a"); }},
+        ChangeCase{"set_into_a_new_pane", [](PaneDocument &) {},
+                   [](PaneDocument &d) { SetText(d, kLines); }, kLines},
         ChangeCase{"delete_across_pieces",
                    [](PaneDocument &d) {
                        SetText(d, kLines);
@@ -215,6 +232,13 @@ INSTANTIATE_TEST_SUITE_P(
                        d.SetSelection(0, 6);
                    },
                    [](PaneDocument &d) { d.MoveSelectionTo(d.Size()); }},
+        ChangeCase{"move_within_one_piece",
+                   [](PaneDocument &d) {
+                       SetText(d, kLines);
+                       d.SetSelection(5, 10);
+                   },
+                   [](PaneDocument &d) { d.MoveSelectionTo(17); },
+                   "one\r\nthree\r\ntwo\r\nfour\r\n"},
         ChangeCase{"undo",
                    [](PaneDocument &d) {
                        SetText(d, kLines);
@@ -244,33 +268,44 @@ INSTANTIATE_TEST_SUITE_P(
 // hold as many as it says.
 struct ReadiedCase {
     const char *what;
-    bool edited;      // the user edited the text before
-    size_t asked;     // line breaks it is readied for
-    std::string line; // the appended text's lines
+    bool edited;                  // the user edited the text before
+    size_t asked;                 // line breaks it is readied for
+    std::string line;             // the appended text's lines
+    bool historyKeptMuch = false; // so that the text is copied first
 };
 
 class DocumentReadiedAppend : public ::testing::TestWithParam<ReadiedCase> {};
 
 TEST_P(DocumentReadiedAppend, AllocatesNothing) {
     PaneDocument document;
-    SetText(document, kLines);
+    if (GetParam().historyKeptMuch)
+        HistoryOfAnEditKeptMuch(document);
+    else
+        SetText(document, kLines);
     if (GetParam().edited)
         document.Replace(3, 3, "X");
     const size_t before = document.Size();
+    const size_t breaksBefore = document.LineBreaks();
     const size_t ready = document.ReserveAppend(64 << 10, GetParam().asked);
     ASSERT_GE(ready, GetParam().asked);
     EXPECT_FALSE(document.CanUndo()) << "the history goes as the append would make it go";
+    if (GetParam().historyKeptMuch) {
+        EXPECT_EQ(document.KeptForHistory(), 0u)
+            << "the text is copied as the append would copy it";
+    }
     std::string appended;
     size_t breaks = 0;
     while (appended.size() + GetParam().line.size() <= (64 << 10) && breaks < ready) {
         appended += GetParam().line;
         ++breaks;
     }
+    const std::string after = document.Slice(0, before) + appended;
     const MemoryRunsOut watch = MemoryRunsOut::AtLeast(0);
     document.Append(appended);
     EXPECT_EQ(watch.Seen(), 0u);
     EXPECT_EQ(document.Size(), before + appended.size());
-    EXPECT_EQ(document.LineBreaks(), 4 + breaks);
+    EXPECT_EQ(document.LineBreaks(), breaksBefore + breaks);
+    EXPECT_TRUE(document.Equals(after));
 }
 
 // The same text written in place a line at a time, once readied, goes in
@@ -325,7 +360,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReadiedCase{"list_lines", false, 2000, "123. Artist - Title\r\n"},
                       ReadiedCase{"after_an_edit", true, 2000, "123. Artist - Title\r\n"},
                       ReadiedCase{"as_many_as_it_says", false, 1, "1.\r\n"},
-                      ReadiedCase{"only_line_breaks", false, 32 << 10, "\r\n"}),
+                      ReadiedCase{"only_line_breaks", false, 32 << 10, "\r\n"},
+                      ReadiedCase{"when_the_history_kept_much", false, 2000,
+                                  "123. Artist - Title\r\n", true}),
     [](const ::testing::TestParamInfo<ReadiedCase> &row) { return std::string(row.param.what); });
 
 // Lines written in place are part of the text before any other change of

@@ -3,9 +3,11 @@
 // The store's line feeds and the longest run between two of them, found
 // by blocks, against a plain walk over the bytes.
 #include "platform/pane/PaneStore.h"
+#include "ProcessStatus.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -60,6 +62,28 @@ TEST(PaneStore, FindsTheFirstLongestRunBetweenAnyTwoLineFeeds) {
     check(0, feeds.size() - 1);
 }
 
+// Empty lines make runs of length 0, whole blocks and groups of them; the
+// search takes a block or group whole only where it starts on its edge, so
+// a longer run just before the start is not found.
+TEST(PaneStore, FindsTheLongestAmongEmptyLinesAndNothingBeforeTheStart) {
+    PaneStore store;
+    store.Append("\naaaaa\n" + std::string(8300, '\n') + "b\n");
+    const size_t last = store.LineFeeds() - 1; // the run "b" is the one before
+    const struct {
+        size_t first, last;
+        size_t segment, length;
+    } rows[] = {
+        {0, last, 0, 5},  {1, 4200, 1, 0},       {1, last, last - 1, 1},
+        {64, 128, 64, 0}, {4096, 8192, 4096, 0}, {4097, last, last - 1, 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::to_string(row.first) + " to " + std::to_string(row.last));
+        const PaneStore::Longest found = store.LongestSegment(row.first, row.last);
+        EXPECT_EQ(found.segment, row.segment);
+        EXPECT_EQ(found.length, row.length);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -82,6 +106,84 @@ TEST(PaneMemory, ReservesAtLeastTheRoomAskedFor) {
             EXPECT_GE(memory.Spare(), more);
             EXPECT_EQ(memory.Size(), already);
         }
+    }
+}
+
+// AddressSanitizer's allocator keeps freed blocks a while to catch late
+// use, so a small block given back shows only with the system's.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSystemAllocator = false;
+#elif defined(__has_feature)
+constexpr bool kSystemAllocator = !__has_feature(address_sanitizer);
+#else
+constexpr bool kSystemAllocator = true;
+#endif
+
+// How much more of the process is resident after `step` ran `times` times,
+// in MiB.
+template <class Step> long ResidentGrowth(int times, Step step) {
+    const long before = StatusKilobytes("VmRSS:");
+    for (int i = 0; i < times; ++i)
+        step();
+    return (StatusKilobytes("VmRSS:") - before) / 1024;
+}
+
+void Fill(PaneMemory &memory, size_t bytes) {
+    std::memset(memory.Room(bytes), 'x', bytes);
+    memory.Grow(bytes);
+}
+
+// Every block written is given back: by the memory that ends, by one that
+// another is moved over, and by the small block that a mapped one takes the
+// place of. Each would otherwise keep 256 MiB or 112 MiB here.
+TEST(PaneMemory, GivesBackEveryBlock) {
+    EXPECT_LT(ResidentGrowth(8,
+                             [] {
+                                 PaneMemory ends;
+                                 Fill(ends, size_t{32} << 20);
+                             }),
+              128);
+    EXPECT_LT(ResidentGrowth(8,
+                             [] {
+                                 PaneMemory over;
+                                 Fill(over, size_t{32} << 20);
+                                 over = PaneMemory();
+                             }),
+              128);
+    if (kSystemAllocator) {
+        EXPECT_LT(ResidentGrowth(32,
+                                 [] {
+                                     PaneMemory grows;
+                                     Fill(grows, size_t{7} << 19);
+                                     grows.Reserve(size_t{1} << 20);
+                                 }),
+                  56);
+    }
+}
+
+// Moved, the bytes go along, small or mapped, and the memory left behind is
+// empty and grows afresh, past the mapped size too; each block is given
+// back the way it was had.
+TEST(PaneMemory, MovedBytesGoAlongAndWhatIsLeftStartsAfresh) {
+    for (const size_t size : {size_t{5}, size_t{5} << 20}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes");
+        const std::string bytes(size, 'b');
+        PaneMemory from;
+        std::memcpy(from.Room(size), bytes.data(), size);
+        from.Grow(size);
+        PaneMemory to;
+        to.Reserve(3); // room of its own, given up for what comes
+        to = std::move(from);
+        EXPECT_EQ(std::string_view(to.Data(), to.Size()), bytes);
+        EXPECT_EQ(from.Size(), 0u);
+        EXPECT_EQ(from.Spare(), 0u);
+        std::memcpy(from.Room(3), "abc", 3);
+        from.Grow(3);
+        from.Reserve(size_t{8} << 20);
+        EXPECT_EQ(std::string_view(from.Data(), from.Size()), "abc");
+        const PaneMemory last(std::move(to));
+        EXPECT_EQ(std::string_view(last.Data(), last.Size()), bytes);
+        EXPECT_EQ(to.Size(), 0u);
     }
 }
 

@@ -73,6 +73,15 @@ TEST(AnsiString, Utf8BecomesBytesAndEachMalformedByteAQuestionMark) {
     }
 }
 
+// A piece of a longer text converts to that piece alone: what stands after
+// it is neither read nor written past the result's end.
+TEST(AnsiString, APieceOfATextConvertsToThePieceAlone) {
+    const std::u16string decoded = cp1250::Decode(std::string_view("a\x80", 1));
+    EXPECT_EQ(std::u16string_view(decoded.c_str()), u"a");
+    const std::string encoded = cp1250::Encode(std::u16string_view(u"a\u20AC", 1));
+    EXPECT_EQ(std::string_view(encoded.c_str()), "a");
+}
+
 TEST(AnsiString, JoinsAndComparesBytes) {
     AnsiString text("1");
     text += AnsiString(". ");

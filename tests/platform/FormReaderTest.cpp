@@ -161,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "the layout has no Edit1"},
         FaultCase{"root class", "object Sample1: TOther\nend\n", "not of TSample"},
         FaultCase{"value kind", With("  Width = 'wide'\n"), "line 2: expected a whole number"},
+        FaultCase{"truth as a string", With("  Visible = 'True'\n"),
+                  "line 2: expected True or False"},
         FaultCase{"number above int", With("  Width = 2147483648\n"),
                   "line 2: number out of range"},
         FaultCase{"number below int", With("  Width = -2147483649\n"),
@@ -169,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 2: invalid value poEverywhere"},
         FaultCase{"twice", With("  object Edit1: TEdit\n  end\n"), "already exists"},
         FaultCase{"unterminated", "object Sample1: TSample\n  Caption = 'open\nend\n",
+                  "line 2: unterminated string"},
+        FaultCase{"string across lines", With("  Caption = 'two\n  lines'\n"),
                   "line 2: unterminated string"},
         FaultCase{"no end", "object Sample1: TSample\n  Width = 5\n", "missing end"},
         FaultCase{"trailing", With("") + "end\n", "text after the last end"},
@@ -342,7 +346,43 @@ TEST(LayoutText, ReadsNumbersSetsStringsAndBinaryData) {
     EXPECT_EQ(root.properties[6].value.AsInteger(), 2147483647);
     EXPECT_EQ(root.properties[6].line, 10); // after a string over two lines
     EXPECT_THROW(ParseForm("object F: TF\n  A = 99999999999\nend", "R"), EReadError);
+    EXPECT_THROW(ParseForm("object F: TF\n  A = -2147483649\nend", "R"), EReadError);
     EXPECT_THROW(ParseForm("object F: TF\n  D = {abc}\nend", "R"), EReadError);
+}
+
+TEST(LayoutText, ReadsSetsWithBlanksAnywhere) {
+    const FormObject root =
+        ParseForm("object F: TF\n  A = [ ]\n  B = [ x , y ]\n  C = [x,y]\nend", "R");
+    ASSERT_EQ(root.properties.size(), 3u);
+    EXPECT_TRUE(root.properties[0].value.AsSet().empty());
+    EXPECT_EQ(root.properties[1].value.AsSet(), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(root.properties[2].value.AsSet(), (std::vector<std::string>{"x", "y"}));
+}
+
+// A layout is read where it lies, among other bytes: its text ends where
+// its view does, whatever byte follows there.
+TEST(LayoutText, EndsWhereItsViewEnds) {
+    const struct {
+        std::string_view memory;
+        size_t length;     // of the layout's view
+        const char *fault; // or "" where it reads
+        int line;
+    } cases[] = {
+        {"object F: TF\nendx", 16, "", 0},
+        {"object F: TF\nend.x", 16, "", 0},
+        {"object F: TF\n", 12, "missing end of object F", 1},
+        {"object F: TF\n  C = 'ab'\nend\n", 22, "unterminated string", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.memory);
+        try {
+            ParseForm(c.memory.substr(0, c.length), "R");
+            EXPECT_STREQ(c.fault, "");
+        } catch (const EReadError &e) {
+            EXPECT_EQ(e.Fault, c.fault);
+            EXPECT_EQ(e.Line, c.line);
+        }
+    }
 }
 
 // Objects nest 32 deep within the form, and no deeper.
@@ -420,8 +460,8 @@ TEST(LayoutText, BinaryDataIsReadAroundWhiteSpaceAndItsFaultsAreNamed) {
             EXPECT_EQ(e.Line, c.line);
         }
     }
-    // Each character just outside the digits, amid sixteen of them.
-    for (char outside : std::string("/:@G`g\x80\xE1\xFF")) {
+    // A NUL and each character just outside the digits, amid sixteen of them.
+    for (char outside : std::string_view("\0/:@G`g\x80\xE1\xFF", 10)) {
         SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(outside)));
         const std::string data = "{" + every.substr(0, 40) + outside + every.substr(40) + "}";
         try {

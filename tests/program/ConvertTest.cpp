@@ -150,6 +150,7 @@ TEST_F(Convert, StagingFieldKeepsTheLastCharacterOfAnUnfinishedName) {
         {"C:\\a.mp3\r\nC:\\Music\\Song", "g"},
         {"C:\\a.mp3\r\n", ""},
         {"C:\\Song", "g"},
+        {"Song.mp3\r\n", "g"}, // no name at all: the field is not touched
         {"C:\\Music\\ab\\", "b"},
         {std::string("C:\\Music\\ab\0", 12), ""},
     };
@@ -175,15 +176,15 @@ TEST_F(Convert, PlaylistGoneSinceLoadIsReportedAndChangesNothing) {
 }
 
 TEST_F(Convert, BarAdvancesOncePerStepOfCountedReads) {
-    // 300 characters: step 6; the first two reads are not counted, so 298
-    // counted reads move the bar 49 times.
-    std::string bytes = "C:\\" + std::string(296, 'n') + ".";
+    // 301 characters: step 6; the first two reads are not counted, so 299
+    // counted reads move the bar 49 times, one read short of a 50th.
+    std::string bytes = "C:\\" + std::string(297, 'n') + ".";
     Load(bytes);
     ASSERT_EQ(Form1->ProgressStep, 6);
     PressConvertThenOk();
-    EXPECT_EQ(Form1->ProgressBar1->Position, 298 / 6);
+    EXPECT_EQ(Form1->ProgressBar1->Position, 299 / 6);
     PressConvertThenOk(); // a second run starts the bar and the count afresh
-    EXPECT_EQ(Form1->ProgressBar1->Position, 298 / 6);
+    EXPECT_EQ(Form1->ProgressBar1->Position, 299 / 6);
 }
 
 TEST_F(Convert, ShortPlaylistLeavesTheBarAtZero) {

@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamCase{"one byte", "a", "a"},
                       StreamCase{"one byte past a piece", std::string(65536, 'a') + "b",
                                  std::string(65536, 'a') + "b"},
+                      StreamCase{"a few bytes past a piece", std::string(65536, 'a') + "bcde",
+                                 std::string(65536, 'a') + "bcde"},
                       StreamCase{"a piece of carriage returns only",
                                  "a" + std::string(65536, '\r') + "b", "ab"},
                       StreamCase{"carriage returns at every place", CarriageReturnsEverywhere(true),
