@@ -6,6 +6,7 @@
 #include "platform/qt/PaneAccessible.h"
 #include "platform/qt/PaneWidget.h"
 #include "platform/qt/PictureWidget.h"
+#include "platform/qt/PopupActivation.h"
 #include "platform/qt/SpinAccessible.h"
 #include "platform/qt/SpinWidget.h"
 
@@ -135,4 +136,5 @@ QAccessibleInterface *Interface(const QString &, QObject *object) {
 void InstallAccessibleInterfaces() {
     QAccessible::installFactory(Interface);
     qApp->installEventFilter(new PopupFocus(qApp));
+    qApp->installEventFilter(new PopupActivation(qApp));
 }

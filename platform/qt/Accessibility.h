@@ -7,5 +7,5 @@
 // dialogs, each listing only the controls that are shown, the spin field as
 // a spin button with its number and text, a pane as editable text and a
 // picture as a graphic; to them a window stays active while one of its
-// popup menus has the keyboard.
+// popup menus has the keyboard, and an open popup menu is active too.
 void InstallAccessibleInterfaces();

@@ -395,8 +395,8 @@ void PaneWidget::contextMenuEvent(QContextMenuEvent *event) {
 }
 
 // Opened from the keyboard, the menu starts on its first item, as the
-// desktop's menus do: the item taking the focus is what makes a screen
-// reader announce the menu as it opens.
+// desktop's menus do, and a screen reader announces that item after the
+// menu, which it hears of as the menu becomes the active window.
 void PaneWidget::PopUpMenuAtCaret() {
     ShowOffset(document_.Caret());
     QMenu *menu = PopUpMenu(mapToGlobal(CaretMenuPoint()));
@@ -404,8 +404,8 @@ void PaneWidget::PopUpMenuAtCaret() {
         menu->setActiveAction(menu->actions().first());
 }
 
-// The menu takes the keyboard as it opens, and a screen reader is told so:
-// that is what makes it say that a menu opened, before the item it is on.
+// The menu takes the keyboard as it opens, and a screen reader is told so,
+// which Qt does not do: the pane loses the focus to the menu.
 QMenu *PaneWidget::PopUpMenu(QPoint at) {
     QMenu *menu = CreateStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);

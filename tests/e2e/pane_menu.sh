@@ -5,7 +5,8 @@
 # item's key binding, in their usual order, and Escape closes it. Shift+F10
 # and the Menu key open it under the caret, wherever the pointer is, and a
 # screen reader hears it open: a popup menu named after its pane shows with
-# its items, and its first item takes the focus before any key is pressed.
+# its items and becomes the active window, and then its first item takes the
+# focus before any key is pressed; it is no longer active once it closes.
 #
 # Usage: pane_menu.sh /path/to/korvatin /path/to/grab_window
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -131,20 +132,42 @@ xdo key Escape
 menu_closed
 
 # What a screen reader hears as the menu opens, the caret still in the
-# source pane.
+# source pane: the menu showing and becoming the active window, then its
+# first item taking the focus, in that order, so that the menu is announced
+# before its item; and the menu no longer active once Escape has closed it.
+# The right button's menu becomes the active window too, with no item
+# chosen.
 events=$workdir/menu-events.txt
-e2e_listen "$events" object:state-changed:showing object:state-changed:focused
-for keys in shift+F10 Menu; do
+e2e_listen "$events" object:state-changed:showing object:state-changed:focused \
+    window:activate window:deactivate
+items='Cofnij, Przywróć, Wytnij, Skopiuj, Wklej, Usuń, Zaznacz wszystko'
+e2e_control_centre "$E2E_MAIN_FORM" Memo1
+read -r click_x click_y <<<"$control_centre"
+for opener in shift+F10 Menu click; do
     seen=$(e2e_heard_count "$events")
-    e2e_key "$MAIN" "$keys"
+    if [[ "$opener" == click ]]; then
+        e2e_click "$MAIN" "$click_x" "$click_y" 3
+    else
+        e2e_key "$MAIN" "$opener"
+    fi
     e2e_wait_heard "$events" "$seen" \
-        "^object:state-changed:showing[|]popup menu[|]Playlista[|]1[|]Cofnij, Przywróć, Wytnij, Skopiuj, Wklej, Usuń, Zaznacz wszystko$" \
-        "popup menu showing after $keys"
-    e2e_wait_heard "$events" "$seen" "^object:state-changed:focused[|]menu item[|]Cofnij[|]1$" \
-        "first item focused after $keys"
-    e2e_log "$keys: the menu announced as it opens, on its first item"
+        "^object:state-changed:showing[|]popup menu[|]Playlista[|]1[|]$items\$" \
+        "popup menu showing after $opener"
+    e2e_wait_heard "$events" "$seen" "^window:activate[|]popup menu[|]Playlista[|]$items\$" \
+        "popup menu activated after $opener"
+    activated=$heard_at
+    e2e_log "$opener: the menu shown and active as it opens"
+    if [[ "$opener" != click ]]; then
+        e2e_wait_heard "$events" "$seen" "^object:state-changed:focused[|]menu item[|]Cofnij[|]1\$" \
+            "first item focused after $opener"
+        ((heard_at > activated)) ||
+            e2e_fail "after $opener the first item took the focus before the menu was activated"
+        e2e_log "$opener: then its first item focused"
+    fi
+    seen=$(e2e_heard_count "$events")
     xdo key Escape
     menu_closed
+    e2e_wait_heard "$events" "$seen" "^window:deactivate[|]" "the menu deactivated after Escape"
 done
 
 e2e_pass

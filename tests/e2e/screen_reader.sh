@@ -7,8 +7,8 @@
 # Load, the open dialog and the path typed into it, Convert, the options
 # window with the start number, Up and the number after it, OK and the
 # closing message, Save list, the save dialog, the list saved, and the list
-# pane's menu, opened and closed over the main window, which Orca does not
-# announce again.
+# pane's menu, announced by its name and then its first item as it opens,
+# and closed over the main window, which Orca does not announce again.
 #
 # Orca runs here as CI runs it, and needs nothing CI lacks: as root (Orca
 # does not mind), on the test's own X server, its own accessibility bus, and
@@ -160,10 +160,10 @@ e2e_expect_file "$workdir/saved.txt" "$workdir/expected.txt" "the list saved wit
 
 # ---- The list pane's menu ------------------------------------------------------------
 # Back to the list pane; Shift+F10 opens its menu, which takes the focus,
-# named after the pane, and Orca announces it as it opens, by its first
-# item, with no key pressed in it. The main window stays active under the
-# menu: Orca says nothing of it while the menu is open, and once Escape has
-# closed the menu it announces the pane again.
+# named after the pane, and Orca announces it as it opens: the menu by its
+# name, then its first item, with no key pressed in it. The main window
+# stays active under the menu: Orca says nothing of it while the menu is
+# open, and once Escape has closed the menu it announces the pane again.
 mark
 e2e_key "$MAIN" shift+Tab
 orca_says "$mark" 'Lista utworów text\.' "the list pane again"
@@ -172,7 +172,10 @@ opened=$mark
 e2e_key "$MAIN" shift+F10
 e2e_wait_heard "$said" "$mark" 'focus: for \[popup menu \| Lista utworów\]' \
     "the pane's menu taking the focus" 60
-orca_says "$mark" 'Cofnij.*' "Cofnij, the first item of the pane's menu, as it opens"
+orca_says "$mark" 'Lista utworów popup menu\.' "the pane's menu, by its name, as it opens"
+menu_said=$heard_at
+orca_says "$mark" 'Cofnij.*' "Cofnij, the first item of the pane's menu"
+((heard_at > menu_said)) || e2e_fail "Orca said the menu's first item before the menu"
 mark
 xdo key Escape
 orca_says "$mark" 'Lista utworów text\.' "the list pane, once Escape has closed the menu"
