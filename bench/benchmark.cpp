@@ -778,7 +778,7 @@ int main(int argc, char **argv) {
         // playlist, so the memory target is judged from there up.
         allMet = allMet && same && (megabytes < 10 || peakTimes <= 1.8) &&
                  (entries != 100000 || adds <= 0.05) &&
-                 (entries != 1000000 || (versusLimit <= 1.3 && (!haveMawk || versusMawk <= 0.5)));
+                 (entries != 1000000 || (versusLimit <= 1.15 && (!haveMawk || versusMawk <= 0.5)));
     }
     // A key typed at the end of the largest list, and in the middle of a
     // line of a megabyte.
@@ -824,7 +824,7 @@ int main(int argc, char **argv) {
                     "loading, and %.0f MiB once emptied\n",
                     resident, lineBytes, peak, left);
     }
-    std::printf("targets: at 1,000,000 entries the road takes at most 1.3 x the limit and half "
+    std::printf("targets: at 1,000,000 entries the road takes at most 1.15 x the limit and half "
                 "of mawk's time; at 100,000 it adds at most 0.05 s to one pass; peak <= 1.8 x "
                 "size (from 10 MB); a key <= 50 ms; same list as awk: %s\n",
                 allMet ? "met" : "NOT met");
