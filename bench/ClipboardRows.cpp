@@ -9,6 +9,8 @@
 // its peak memory grew; figures only, no targets asserted.
 #include "ClipboardRows.h"
 
+#include "BenchSupport.h"
+
 #include "ProcessStatus.h"
 #include "platform/TApplication.h"
 #include "platform/TForm.h"
@@ -41,13 +43,6 @@ namespace {
 constexpr long kLines = 10000000;
 constexpr size_t kPasted = 100u << 20;
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // What one step cost: processor time in ms and the peak's growth in MB.
 struct Cost {
     double ms = 0;
@@ -63,20 +58,6 @@ template <class Step> Cost Measure(Step &&step) {
     return {(CpuSeconds() - cpu) * 1e3, (StatusKilobytes("VmHWM:") - before) / 1024.0};
 }
 
-// A list pane's text, about 43 bytes a line, as the editing rows use.
-std::string ListText(long lines) {
-    std::string text;
-    text.reserve(static_cast<size_t>(lines) * 44);
-    char line[64];
-    for (long i = 1; i <= lines; ++i) {
-        const int length =
-            std::snprintf(line, sizeof line, "%ld. Artist %06ld - Title %06ld live\r\n", i,
-                          i % 1000000, i % 1000000);
-        text.append(line, static_cast<size_t>(length));
-    }
-    return text;
-}
-
 // The application object first, then a window like the main one with one
 // pane like the list pane, without the pane's limits.
 struct ProgramApplication {
@@ -90,14 +71,8 @@ struct ProgramApplication {
 struct Running;
 size_t SetList(Running &running);
 
-struct Running : ProgramApplication {
+struct Running : ProgramApplication, PaneLikeTheProgram {
     Running() {
-        form.SetBounds(0, 0, 680, 535);
-        pane.SetParent(&form);
-        pane.SetScrollBars(TScrollStyle::ssBoth);
-        pane.SetBounds(392, 8, 273, 409);
-        pane.SetMaxCapacity(std::numeric_limits<int>::max());
-        pane.SetMaxLineBreaks(std::numeric_limits<int>::max());
         form.Show();
         widget()->setFocus();
     }
@@ -110,13 +85,11 @@ struct Running : ProgramApplication {
         QApplication::processEvents();
         form.ReadyWidget()->grab();
     }
-    TForm form{nullptr};
-    TMemo pane{&form};
 };
 
 // The list set as the pane's text, and its size; no copy of it is kept.
 size_t SetList(Running &running) {
-    AnsiString text(ListText(kLines));
+    AnsiString text(ListOfLines(kLines));
     const size_t size = text.Bytes().size();
     running.pane.Lines->Text = std::move(text);
     return size;

@@ -6,6 +6,8 @@
 // beside it.
 #include "LongLineRows.h"
 
+#include "BenchSupport.h"
+
 #include "platform/TApplication.h"
 #include "platform/TForm.h"
 #include "platform/controls/TMemo.h"
@@ -28,13 +30,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Processor and elapsed time from one moment on, in milliseconds.
 class Stopwatch {
@@ -60,17 +55,11 @@ struct Running {
 // The list pane's size in the main window's, with scroll bars and no limit
 // of its own, holding a first line, the long one and a last line, the
 // caret's window active and the pane focused.
-class LongLinePane {
+class LongLinePane : public PaneLikeTheProgram {
   public:
     // One word of `length` letters, or words of six letters, as a line of
     // names pasted together reads.
     explicit LongLinePane(size_t length, bool oneWord = false) {
-        form.SetBounds(0, 0, 680, 535);
-        pane.SetParent(&form);
-        pane.SetScrollBars(TScrollStyle::ssBoth);
-        pane.SetBounds(392, 8, 273, 409);
-        pane.SetMaxCapacity(std::numeric_limits<int>::max());
-        pane.SetMaxLineBreaks(std::numeric_limits<int>::max());
         std::string line(length, 'a');
         for (size_t i = 6; !oneWord && i < line.size(); i += 7)
             line[i] = ' ';
@@ -95,8 +84,6 @@ class LongLinePane {
         Paint();
     }
 
-    TForm form{nullptr};
-    TMemo pane{&form};
     PaneWidget *widget = nullptr;
     double setCpu = 0; // ms of processor time that setting the text took
 };

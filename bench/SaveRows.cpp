@@ -2,6 +2,8 @@
 
 #include "SaveRows.h"
 
+#include "BenchSupport.h"
+
 #include "ProcessStatus.h"
 #include "platform/TApplication.h"
 #include "platform/TForm.h"
@@ -24,27 +26,6 @@ constexpr long kLines = 1000000; // 43 MB
 constexpr int kEdits = 1000;
 constexpr int kRuns = 5;
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// A converted list of `lines` numbered lines, about 43 bytes each.
-std::string ListText(long lines) {
-    std::string text;
-    text.reserve(static_cast<size_t>(lines) * 44);
-    char line[64];
-    for (long i = 1; i <= lines; ++i) {
-        const int length =
-            std::snprintf(line, sizeof line, "%ld. Artist %06ld - Title %06ld live\r\n", i,
-                          i % 1000000, i % 1000000);
-        text.append(line, static_cast<size_t>(length));
-    }
-    return text;
-}
-
 std::string ReadFile(const std::string &path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
@@ -66,7 +47,7 @@ int SaveOnce(int edits, const std::string &path) {
     pane.SetScrollBars(TScrollStyle::ssBoth);
     pane.SetBounds(392, 8, 273, 409);
     form.Show();
-    pane.Lines->Text = AnsiString(ListText(kLines));
+    pane.Lines->Text = AnsiString(ListOfLines(kLines));
     PaneDocument &document = static_cast<PaneWidget *>(pane.ReadyWidget())->Document();
     const size_t size = document.Size();
     for (int edit = edits; edit >= 1; --edit) {

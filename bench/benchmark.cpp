@@ -12,6 +12,7 @@
 // Each measurement runs in a process of its own, so that its peak memory
 // is its own, and is given in processor time, which another program on a
 // shared machine changes less than the elapsed time.
+#include "BenchSupport.h"
 #include "ClipboardRows.h"
 #include "List.h"
 #include "LongLineRows.h"
@@ -52,14 +53,6 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The processor time this process has had, in user and system mode.
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // The same for the commands this process has waited for.
@@ -353,21 +346,6 @@ int LimitPass(const std::string &playlist, const std::string &list) {
     return 0;
 }
 
-// A window of the main window's size with one pane of the list pane's size
-// and scroll bars, without the pane's limits: the widget's own cost.
-struct PaneLikeTheProgram {
-    PaneLikeTheProgram() {
-        form.SetBounds(0, 0, 680, 535);
-        pane.SetParent(&form);
-        pane.SetScrollBars(TScrollStyle::ssBoth);
-        pane.SetBounds(392, 8, 273, 409);
-        pane.SetMaxCapacity(std::numeric_limits<int>::max());
-        pane.SetMaxLineBreaks(std::numeric_limits<int>::max());
-    }
-    TForm form{nullptr};
-    TMemo pane{&form};
-};
-
 // How long one key takes in a pane holding `text`, with the caret at
 // `caret`: the key sent to the pane and the window painted again, the
 // slowest of a run of keys, in milliseconds.
@@ -404,20 +382,6 @@ int Typing(const std::string &list) {
     const double midLine = SlowestKey("first\r\n" + line + "\r\nlast\r\n", 7 + line.size() / 2);
     std::printf("%.1f %.1f\n", atEnd, midLine);
     return 0;
-}
-
-// A list pane's text of `lines` numbered lines, about 43 bytes each.
-std::string ListOfLines(long lines) {
-    std::string text;
-    text.reserve(static_cast<size_t>(lines) * 44);
-    char line[64];
-    for (long i = 1; i <= lines; ++i) {
-        const int length =
-            std::snprintf(line, sizeof line, "%ld. Artist %06ld - Title %06ld live\r\n", i,
-                          i % 1000000, i % 1000000);
-        text.append(line, static_cast<size_t>(length));
-    }
-    return text;
 }
 
 // One key, its events sent to the pane and the window painted, in ms.
