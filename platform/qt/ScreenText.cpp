@@ -158,6 +158,24 @@ unsigned NotPlain(__m128i sixteen) {
     return static_cast<unsigned>(_mm_movemask_epi8(sixteen) |
                                  _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\r'))));
 }
+
+// Copies the plain bytes from `i` on sixteen at a time, each as `store`
+// writes sixteen, while `out` has room for sixteen; stops at the first byte
+// that is not plain, where the caller goes on a byte at a time.
+template <class Unit, class Store>
+void CopyPlain(const unsigned char *in, size_t size, size_t &i, Unit *&out, const Unit *end,
+               Store store) {
+    while (i + 16 <= size && end - out >= 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        const unsigned special = NotPlain(sixteen);
+        store(out, sixteen);
+        const size_t taken = special == 0 ? 16 : static_cast<size_t>(__builtin_ctz(special));
+        out += taken;
+        i += taken;
+        if (taken < 16)
+            return;
+    }
+}
 #endif
 
 } // namespace
@@ -168,16 +186,9 @@ char *WriteShownUtf8(std::string_view bytes, char *out, const char *end) {
     size_t i = 0;
     while (i < bytes.size()) {
 #ifdef __SSE2__
-        while (i + 16 <= bytes.size() && end - out >= 16) {
-            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-            const unsigned special = NotPlain(sixteen);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), sixteen);
-            const size_t taken = special == 0 ? 16 : static_cast<size_t>(__builtin_ctz(special));
-            out += taken;
-            i += taken;
-            if (taken < 16)
-                break;
-        }
+        CopyPlain(in, bytes.size(), i, out, end, [](char *to, __m128i sixteen) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to), sixteen);
+        });
         if (i >= bytes.size())
             break;
 #endif
@@ -196,19 +207,11 @@ char16_t *WriteShown(std::string_view bytes, char16_t *out, const char16_t *end)
     size_t i = 0;
     while (i < bytes.size()) {
 #ifdef __SSE2__
-        const __m128i zero = _mm_setzero_si128();
-        while (i + 16 <= bytes.size() && end - out >= 16) {
-            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-            const unsigned special = NotPlain(sixteen);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(sixteen, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8),
-                             _mm_unpackhi_epi8(sixteen, zero));
-            const size_t taken = special == 0 ? 16 : static_cast<size_t>(__builtin_ctz(special));
-            out += taken;
-            i += taken;
-            if (taken < 16)
-                break;
-        }
+        CopyPlain(in, bytes.size(), i, out, end, [](char16_t *to, __m128i sixteen) {
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_unpacklo_epi8(sixteen, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 8), _mm_unpackhi_epi8(sixteen, zero));
+        });
         if (i >= bytes.size())
             break;
 #endif

@@ -181,9 +181,10 @@ e2e_wayland_sanitizer_options() {
     fi
 }
 
-# Korvatin on Wayland; waits for its main window. Its output, with the
-# protocol, goes to protocol.log, kept for a look when a test fails.
-e2e_start_wayland_app() {
+# Korvatin on the test's compositor, natively on Wayland; app_pid is its
+# process. Its output, with the protocol, goes to protocol.log, kept for a
+# look when a test fails.
+e2e_launch_on_wayland() {
     (
         cd "$workdir" || exit 1
         # shellcheck disable=SC2046 # the options are words without spaces
@@ -191,6 +192,11 @@ e2e_start_wayland_app() {
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 $(e2e_wayland_sanitizer_options) "$e2e_exe" "$@"
     ) >"$workdir/protocol.log" 2>&1 &
     app_pid=$!
+}
+
+# The same on weston, waiting for its main window.
+e2e_start_wayland_app() {
+    e2e_launch_on_wayland "$@"
     e2e_wait_wayland_window Korvatin
     MAIN=$surface
     e2e_log "main window: surface $MAIN"

@@ -18,13 +18,7 @@ e2e_setup e2e_kwin_minimise "$@"
 e2e_start_bus
 e2e_start_kwin
 
-(
-    cd "$workdir" || exit 1
-    # shellcheck disable=SC2046 # the options are words without spaces
-    exec env QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$E2E_WAYLAND_SOCKET" WAYLAND_DEBUG=1 \
-        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 $(e2e_wayland_sanitizer_options) "$e2e_exe"
-) >"$workdir/protocol.log" 2>&1 &
-app_pid=$!
+e2e_launch_on_wayland
 # title|minimised|transient for|active
 e2e_wait_kwin_window Korvatin 'false||true' "the main window at the start"
 
