@@ -273,9 +273,9 @@ size_t PlainPreviousWord(const PaneDocument &d, size_t at) {
 }
 
 // Words and gaps of every length up to a few times the bytes a scan takes
-// at once, Polish letters and line breaks among them, in one piece and in
-// pieces of 1 to 11 bytes: every word move from every offset goes where the
-// byte-by-byte rule goes.
+// at once, one-letter words between gaps, Polish letters and line breaks
+// among them, in one piece and in pieces of 1 to 11 bytes: every word move
+// from every offset goes where the byte-by-byte rule goes.
 TEST(DocumentWordMoves, GoWhereTheByteByByteRuleGoesAtEveryOffset) {
     std::string text;
     for (size_t length = 1; length <= 26; ++length) {
@@ -284,6 +284,8 @@ TEST(DocumentWordMoves, GoWhereTheByteByByteRuleGoesAtEveryOffset) {
         if (length % 7 == 0)
             text += "\r\n";
     }
+    for (size_t gap = 1; gap <= 19; ++gap)
+        text += std::string(gap, ' ') + (gap % 2 == 0 ? "w" : "\xB9");
     for (const size_t pieceLength : {size_t{0}, size_t{1}, size_t{3}, size_t{8}, size_t{11}}) {
         SCOPED_TRACE("pieces of " + std::to_string(pieceLength));
         PaneDocument document;

@@ -289,17 +289,19 @@ TEST(LongLineWidths, MeasureEachByteOnceUntilForgotten) {
             return AdvanceOf(byte) * scale;
         },
         kTab);
+    // 'W' has no width, and is still measured only once.
     PaneStore store;
-    store.Append(std::string(3 * kBlock, 'a') + "bc");
+    store.Append(std::string(kGroup + 3 * kBlock, 'a') + "bcW");
     document.SetText(std::move(store));
     const Width x = widths.XOf(0, document.Size());
     EXPECT_EQ(widths.XOf(0, document.Size()), x);
     EXPECT_EQ(asked['a'], 1);
     EXPECT_EQ(asked['b'], 1);
+    EXPECT_EQ(asked['W'], 1);
     EXPECT_EQ(asked['d'], 0);
     scale = 2;
     widths.Forget();
-    EXPECT_EQ(widths.XOf(0, document.Size()), 2 * x);
+    EXPECT_EQ(widths.XOf(0, document.Size()), 2 * x) << "a group's sum kept";
     EXPECT_EQ(asked['a'], 2);
 }
 
