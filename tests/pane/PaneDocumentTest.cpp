@@ -636,7 +636,11 @@ TEST(DocumentSnapshot, ReadsTheTextAsItWasTakenWhateverHappensAfter) {
         const std::string before = Text(*document);
         const struct {
             size_t from, length;
-        } parts[] = {{5, 100}, {90, 4 << 20}, {0, before.size()}};
+        } parts[] = {{5, 100},
+                     {90, 4 << 20},
+                     {0, before.size()},
+                     // Up to the first byte of a piece.
+                     {90, 3000000 - 90 + 1}};
         std::vector<PaneSnapshot> snapshots;
         for (const auto &part : parts)
             snapshots.push_back(document->Snapshot(part.from, part.length));
@@ -649,6 +653,24 @@ TEST(DocumentSnapshot, ReadsTheTextAsItWasTakenWhateverHappensAfter) {
             EXPECT_EQ(snapshots[i].Size(), expected.size());
             EXPECT_EQ(snapshots[i].LineBreaks(), PaneModel::Breaks(expected)) << "part " << i;
         }
+    }
+}
+
+// The one snapshot that reads the store is given it all the same.
+TEST(DocumentSnapshot, ALoneOneIsGivenTheStore) {
+    const std::string &text = LargeText();
+    for (const bool documentGone : {false, true}) {
+        SCOPED_TRACE(documentGone ? "the document gone" : "a new text");
+        auto document = std::make_unique<PaneDocument>();
+        SetText(*document, text);
+        const PaneSnapshot snapshot = document->Snapshot(0, text.size());
+        if (documentGone)
+            document.reset();
+        else
+            SetText(*document, "new");
+        std::string read;
+        snapshot.Visit([&read](std::string_view run) { read += run; });
+        EXPECT_TRUE(read == text);
     }
 }
 
