@@ -289,9 +289,13 @@ TEST(LongLineWidths, MeasureEachByteOnceUntilForgotten) {
             return AdvanceOf(byte) * scale;
         },
         kTab);
-    // 'W' has no width, and is still measured only once.
+    // 'W' has no width, and is still measured only once; a tab, which goes
+    // to the next stop, never is.
+    std::string line = std::string(kGroup + 3 * kBlock, 'a') + "bcW";
+    line[kGroup + kBlock + 4] = 'b';
+    line[kGroup + kBlock + 5] = '\t';
     PaneStore store;
-    store.Append(std::string(kGroup + 3 * kBlock, 'a') + "bcW");
+    store.Append(line);
     document.SetText(std::move(store));
     const Width x = widths.XOf(0, document.Size());
     EXPECT_EQ(widths.XOf(0, document.Size()), x);
@@ -299,9 +303,11 @@ TEST(LongLineWidths, MeasureEachByteOnceUntilForgotten) {
     EXPECT_EQ(asked['b'], 1);
     EXPECT_EQ(asked['W'], 1);
     EXPECT_EQ(asked['d'], 0);
+    EXPECT_EQ(asked['\t'], 0);
+    const Width group = widths.XOf(0, kGroup);
     scale = 2;
     widths.Forget();
-    EXPECT_EQ(widths.XOf(0, document.Size()), 2 * x) << "a group's sum kept";
+    EXPECT_EQ(widths.XOf(0, kGroup), 2 * group) << "a group's sum kept";
     EXPECT_EQ(asked['a'], 2);
 }
 
