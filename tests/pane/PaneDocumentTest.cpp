@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -381,6 +382,28 @@ std::function<void(PaneDocument &)> Paste(const std::string &bytes) {
 std::function<void(PaneDocument &)> Backspace() {
     return [](PaneDocument &d) { d.Replace(d.PreviousOffset(d.Caret()), d.Caret(), {}); };
 }
+// Another pane's copy, and another program's text written through the
+// input rule, pasted over the selection.
+std::function<void(PaneDocument &)> PasteCopied(const std::string &bytes) {
+    return [bytes](PaneDocument &d) {
+        PaneDocument other;
+        SetText(other, bytes);
+        d.ReplaceWithSnapshot(std::min(d.Anchor(), d.Caret()), std::max(d.Anchor(), d.Caret()),
+                              other.Snapshot(0, other.Size()));
+    };
+}
+std::function<void(PaneDocument &)> PasteWritten(const std::string &bytes) {
+    return [bytes](PaneDocument &d) {
+        d.ReplaceWritten(std::min(d.Anchor(), d.Caret()), std::max(d.Anchor(), d.Caret()),
+                         2 * bytes.size(), [&bytes](char *room, size_t most, size_t lineBreaks) {
+                             PaneInputWriter out(room, most, lineBreaks);
+                             for (const char byte : bytes)
+                                 if (!out.Put(byte))
+                                     break;
+                             return PaneDocument::Written{out.Written(), !out.Full()};
+                         });
+    };
+}
 void Undo(PaneDocument &d) {
     d.Undo();
 }
@@ -469,7 +492,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{Select(1, 1), "a", 1, 1},
                                    {Type("b"), "ab", 2, 2},
                                    {AppendLine, "abmore\r\n", 2, 2},
-                                   {Undo, "abmore\r\n", 2, 2}}}),
+                                   {Undo, "abmore\r\n", 2, 2}}},
+                      HistoryCase{"a_paste_ends_the_typed_run",
+                                  "",
+                                  {{Type("ab"), "ab", 2, 2},
+                                   {PasteCopied("cd"), "abcd", 4, 4},
+                                   {Type("e"), "abcde", 5, 5},
+                                   {PasteWritten("fg"), "abcdefg", 7, 7},
+                                   {Undo, "abcde", 5, 5},
+                                   {Undo, "abcd", 4, 4},
+                                   {Undo, "ab", 2, 2}}}),
     [](const ::testing::TestParamInfo<HistoryCase> &row) { return std::string(row.param.what); });
 
 // Selected text moved elsewhere in the text, as one step.
@@ -576,7 +608,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoomCase{"enter_at_the_line_limit", "a\r\nb", kAny, 1, 4, 4, "\r\n", Fit::Refused,
                  "a\r\nb"},
         RoomCase{"a_text_already_past_the_limit_can_shrink", "abcdef", 3, kAny, 0, 2, "",
-                 Fit::Whole, "cdef"}),
+                 Fit::Whole, "cdef"},
+        RoomCase{"one_character", "ab", kAny, kAny, 1, 1, "x", Fit::Whole, "axb"},
+        RoomCase{"between_a_cr_and_its_lf_goes_before_the_cr", "a\r\nb", kAny, kAny, 2, 2, "x",
+                 Fit::Whole, "ax\r\nb"},
+        RoomCase{"a_selection_that_ends_between_a_cr_and_its_lf_ends_before_it", "a\r\nb", kAny,
+                 kAny, 0, 2, "x", Fit::Whole, "x\r\nb"}),
     [](const ::testing::TestParamInfo<RoomCase> &row) { return std::string(row.param.what); });
 
 // A text of more than 64 MiB, so that deleting it leaves the history more
