@@ -584,7 +584,12 @@ TEST_P(DocumentRoom, TheUsersTextGoesInAsFarAsItFits) {
         document.SetCapacity({c.bytes, c.lineBreaks});
         EXPECT_EQ(way(document), c.fit);
         EXPECT_EQ(Text(document), c.after);
+        EXPECT_EQ(document.LineCount(), PaneModel::Breaks(c.after) + 1);
         EXPECT_EQ(document.CanUndo(), c.after != c.text);
+        // What went in stays as the store goes on.
+        document.SetCapacity({PaneCapacity::kMostBytes, PaneCapacity::kMostBytes});
+        document.Replace(document.Size(), document.Size(), "!");
+        EXPECT_EQ(Text(document), c.after + "!");
     }
 }
 
@@ -709,6 +714,21 @@ TEST(DocumentSnapshot, ALoneOneIsGivenTheStore) {
         snapshot.Visit([&read](std::string_view run) { read += run; });
         EXPECT_TRUE(read == text);
     }
+}
+
+// Typing on where the store keeps too much for the history: each key
+// copies the text anew and starts the history again, with itself.
+TEST(Document, TypingThatCopiesTheTextIsUndoneAKeyAtATime) {
+    PaneDocument document;
+    SetText(document, LargeText());
+    document.SetCapacity({1 << 20, 1 << 20});
+    document.SelectAll();
+    document.ReplaceSelection("x", true);
+    document.ReplaceSelection("y", true);
+    ASSERT_TRUE(Text(document) == "xy");
+    document.Undo();
+    EXPECT_TRUE(Text(document) == "x");
+    EXPECT_FALSE(document.CanUndo());
 }
 
 // A snapshot pasted into its own document, whose store grows (and may
