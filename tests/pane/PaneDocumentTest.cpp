@@ -686,7 +686,13 @@ TEST(DocumentSnapshot, ReadsTheTextAsItWasTakenWhateverHappensAfter) {
         std::vector<PaneSnapshot> snapshots;
         for (const auto &part : parts)
             snapshots.push_back(document->Snapshot(part.from, part.length));
+        // The history may then keep no more than 64 MiB.
+        document->SetCapacity({1 << 20, 1 << 20});
+        const uint64_t store = document->StoreGeneration();
         change.make(document);
+        if (std::string_view(change.what).find("copies") != std::string_view::npos) {
+            ASSERT_NE(document->StoreGeneration(), store) << "the text was not copied";
+        }
         for (size_t i = 0; i < snapshots.size(); ++i) {
             std::string read;
             snapshots[i].Visit([&read](std::string_view run) { read += run; });
