@@ -722,6 +722,22 @@ TEST(DocumentSnapshot, ALoneOneIsGivenTheStore) {
     }
 }
 
+// The program's append forgets the history, but copies the text into a new
+// store only where the history kept much.
+TEST(Document, AppendAfterAnEditKeepsTheStoreWhereTheHistoryKeptLittle) {
+    PaneDocument document;
+    SetText(document, "abc");
+    const uint64_t store = document.StoreGeneration();
+    document.Replace(0, 0, "x");
+    document.ReserveAppend(10, 1);
+    EXPECT_FALSE(document.CanUndo());
+    document.Replace(0, 1, "");
+    document.Append("d");
+    EXPECT_FALSE(document.CanUndo());
+    EXPECT_EQ(Text(document), "abcd");
+    EXPECT_EQ(document.StoreGeneration(), store);
+}
+
 // Typing on where the store keeps too much for the history: each key
 // copies the text anew and starts the history again, with itself.
 TEST(Document, TypingThatCopiesTheTextIsUndoneAKeyAtATime) {
