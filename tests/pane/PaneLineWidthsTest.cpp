@@ -268,12 +268,19 @@ TEST(LongLineWidths, ArePreparedForWhatAChangeBrought) {
     EXPECT_EQ(widths.Unkept(longLine), 0u) << "a paste";
     check(longLine);
 
+    // In another store everything is worked out, whatever the change brought.
     PaneStore other;
     other.Append(line);
     document.SetText(std::move(other));
-    widths.Prepare(0, 0);
+    widths.Prepare(document.Size() / 2, 1);
     EXPECT_EQ(widths.Unkept(0), 0u) << "another store";
     check(0);
+
+    PaneStore block;
+    block.Append(std::string(kBlock, 'a'));
+    document.SetText(std::move(block));
+    widths.Prepare(0, document.Size());
+    EXPECT_EQ(widths.Unkept(0), 0u) << "a line of one block";
 }
 
 // A byte's width is asked for once, when a line first holds it, and again
