@@ -281,6 +281,13 @@ TEST(LongLineWidths, ArePreparedForWhatAChangeBrought) {
     document.SetText(std::move(block));
     widths.Prepare(0, document.Size());
     EXPECT_EQ(widths.Unkept(0), 0u) << "a line of one block";
+
+    document.SetText(PaneStore());
+    document.Append(std::string(kGroup - 1, 'a'));
+    widths.Prepare(0, kGroup - 1);
+    document.Append(std::string(kBlock, 'b'));
+    widths.Prepare(kGroup - 1, kBlock);
+    EXPECT_EQ(widths.Unkept(0), 0u) << "an append from a group's last byte on";
 }
 
 // A byte's width is asked for once, when a line first holds it, and again
