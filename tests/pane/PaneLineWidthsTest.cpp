@@ -275,6 +275,10 @@ TEST(LongLineWidths, ArePreparedForWhatAChangeBrought) {
     widths.Prepare(document.Size() / 2, 1);
     EXPECT_EQ(widths.Unkept(0), 0u) << "another store";
     check(0);
+    PaneStore again;
+    again.Append(line);
+    document.SetText(std::move(again));
+    EXPECT_GT(widths.Unkept(0), 0u) << "the sums of another store kept";
 
     PaneStore block;
     block.Append(std::string(kBlock, 'a'));
@@ -288,6 +292,16 @@ TEST(LongLineWidths, ArePreparedForWhatAChangeBrought) {
     document.Append(std::string(kBlock, 'b'));
     widths.Prepare(kGroup - 1, kBlock);
     EXPECT_EQ(widths.Unkept(0), 0u) << "an append from a group's last byte on";
+
+    // A group that ends the store and holds a line feed: the block after it
+    // is summed once its bytes come.
+    PaneStore ending;
+    ending.Append(std::string(kGroup - 2, 'a') + "\r\n");
+    document.SetText(std::move(ending));
+    widths.Prepare(0, document.Size());
+    document.Append(std::string(2 * kBlock, 'b'));
+    widths.Prepare(kGroup, 2 * kBlock);
+    check(1);
 }
 
 // A byte's width is asked for once, when a line first holds it, and again
