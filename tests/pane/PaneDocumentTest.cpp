@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -273,9 +274,9 @@ size_t PlainPreviousWord(const PaneDocument &d, size_t at) {
 }
 
 // Words and gaps of every length up to a few times the bytes a scan takes
-// at once, Polish letters and line breaks among them, in one piece and in
-// pieces of 1 to 11 bytes: every word move from every offset goes where the
-// byte-by-byte rule goes.
+// at once, one-letter words between gaps, Polish letters and line breaks
+// among them, in one piece and in pieces of 1 to 11 bytes: every word move
+// from every offset goes where the byte-by-byte rule goes.
 TEST(DocumentWordMoves, GoWhereTheByteByByteRuleGoesAtEveryOffset) {
     std::string text;
     for (size_t length = 1; length <= 26; ++length) {
@@ -284,6 +285,8 @@ TEST(DocumentWordMoves, GoWhereTheByteByByteRuleGoesAtEveryOffset) {
         if (length % 7 == 0)
             text += "\r\n";
     }
+    for (size_t gap = 1; gap <= 19; ++gap)
+        text += std::string(gap, ' ') + (gap % 2 == 0 ? "w" : "\xB9");
     for (const size_t pieceLength : {size_t{0}, size_t{1}, size_t{3}, size_t{8}, size_t{11}}) {
         SCOPED_TRACE("pieces of " + std::to_string(pieceLength));
         PaneDocument document;
@@ -379,6 +382,28 @@ std::function<void(PaneDocument &)> Paste(const std::string &bytes) {
 std::function<void(PaneDocument &)> Backspace() {
     return [](PaneDocument &d) { d.Replace(d.PreviousOffset(d.Caret()), d.Caret(), {}); };
 }
+// Another pane's copy, and another program's text written through the
+// input rule, pasted over the selection.
+std::function<void(PaneDocument &)> PasteCopied(const std::string &bytes) {
+    return [bytes](PaneDocument &d) {
+        PaneDocument other;
+        SetText(other, bytes);
+        d.ReplaceWithSnapshot(std::min(d.Anchor(), d.Caret()), std::max(d.Anchor(), d.Caret()),
+                              other.Snapshot(0, other.Size()));
+    };
+}
+std::function<void(PaneDocument &)> PasteWritten(const std::string &bytes) {
+    return [bytes](PaneDocument &d) {
+        d.ReplaceWritten(std::min(d.Anchor(), d.Caret()), std::max(d.Anchor(), d.Caret()),
+                         2 * bytes.size(), [&bytes](char *room, size_t most, size_t lineBreaks) {
+                             PaneInputWriter out(room, most, lineBreaks);
+                             for (const char byte : bytes)
+                                 if (!out.Put(byte))
+                                     break;
+                             return PaneDocument::Written{out.Written(), !out.Full()};
+                         });
+    };
+}
 void Undo(PaneDocument &d) {
     d.Undo();
 }
@@ -467,7 +492,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{Select(1, 1), "a", 1, 1},
                                    {Type("b"), "ab", 2, 2},
                                    {AppendLine, "abmore\r\n", 2, 2},
-                                   {Undo, "abmore\r\n", 2, 2}}}),
+                                   {Undo, "abmore\r\n", 2, 2}}},
+                      HistoryCase{"a_paste_ends_the_typed_run",
+                                  "",
+                                  {{Type("ab"), "ab", 2, 2},
+                                   {PasteCopied("cd"), "abcd", 4, 4},
+                                   {Type("e"), "abcde", 5, 5},
+                                   {PasteWritten("fg"), "abcdefg", 7, 7},
+                                   {Undo, "abcde", 5, 5},
+                                   {Undo, "abcd", 4, 4},
+                                   {Undo, "ab", 2, 2}}}),
     [](const ::testing::TestParamInfo<HistoryCase> &row) { return std::string(row.param.what); });
 
 // Selected text moved elsewhere in the text, as one step.
@@ -550,7 +584,12 @@ TEST_P(DocumentRoom, TheUsersTextGoesInAsFarAsItFits) {
         document.SetCapacity({c.bytes, c.lineBreaks});
         EXPECT_EQ(way(document), c.fit);
         EXPECT_EQ(Text(document), c.after);
+        EXPECT_EQ(document.LineCount(), PaneModel::Breaks(c.after) + 1);
         EXPECT_EQ(document.CanUndo(), c.after != c.text);
+        // What went in stays as the store goes on.
+        document.SetCapacity({PaneCapacity::kMostBytes, PaneCapacity::kMostBytes});
+        document.Replace(document.Size(), document.Size(), "!");
+        EXPECT_EQ(Text(document), c.after + "!");
     }
 }
 
@@ -574,7 +613,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoomCase{"enter_at_the_line_limit", "a\r\nb", kAny, 1, 4, 4, "\r\n", Fit::Refused,
                  "a\r\nb"},
         RoomCase{"a_text_already_past_the_limit_can_shrink", "abcdef", 3, kAny, 0, 2, "",
-                 Fit::Whole, "cdef"}),
+                 Fit::Whole, "cdef"},
+        RoomCase{"one_character", "ab", kAny, kAny, 1, 1, "x", Fit::Whole, "axb"},
+        RoomCase{"between_a_cr_and_its_lf_goes_before_the_cr", "a\r\nb", kAny, kAny, 2, 2, "x",
+                 Fit::Whole, "ax\r\nb"},
+        RoomCase{"a_selection_that_ends_between_a_cr_and_its_lf_ends_before_it", "a\r\nb", kAny,
+                 kAny, 0, 2, "x", Fit::Whole, "x\r\nb"}),
     [](const ::testing::TestParamInfo<RoomCase> &row) { return std::string(row.param.what); });
 
 // A text of more than 64 MiB, so that deleting it leaves the history more
@@ -634,11 +678,21 @@ TEST(DocumentSnapshot, ReadsTheTextAsItWasTakenWhateverHappensAfter) {
         const std::string before = Text(*document);
         const struct {
             size_t from, length;
-        } parts[] = {{5, 100}, {90, 4 << 20}, {0, before.size()}};
+        } parts[] = {{5, 100},
+                     {90, 4 << 20},
+                     {0, before.size()},
+                     // Up to the first byte of a piece.
+                     {90, 3000000 - 90 + 1}};
         std::vector<PaneSnapshot> snapshots;
         for (const auto &part : parts)
             snapshots.push_back(document->Snapshot(part.from, part.length));
+        // The history may then keep no more than 64 MiB.
+        document->SetCapacity({1 << 20, 1 << 20});
+        const uint64_t store = document->StoreGeneration();
         change.make(document);
+        if (std::string_view(change.what).find("copies") != std::string_view::npos) {
+            ASSERT_NE(document->StoreGeneration(), store) << "the text was not copied";
+        }
         for (size_t i = 0; i < snapshots.size(); ++i) {
             std::string read;
             snapshots[i].Visit([&read](std::string_view run) { read += run; });
@@ -648,6 +702,55 @@ TEST(DocumentSnapshot, ReadsTheTextAsItWasTakenWhateverHappensAfter) {
             EXPECT_EQ(snapshots[i].LineBreaks(), PaneModel::Breaks(expected)) << "part " << i;
         }
     }
+}
+
+// The one snapshot that reads the store is given it all the same.
+TEST(DocumentSnapshot, ALoneOneIsGivenTheStore) {
+    const std::string &text = LargeText();
+    for (const bool documentGone : {false, true}) {
+        SCOPED_TRACE(documentGone ? "the document gone" : "a new text");
+        auto document = std::make_unique<PaneDocument>();
+        SetText(*document, text);
+        const PaneSnapshot snapshot = document->Snapshot(0, text.size());
+        if (documentGone)
+            document.reset();
+        else
+            SetText(*document, "new");
+        std::string read;
+        snapshot.Visit([&read](std::string_view run) { read += run; });
+        EXPECT_TRUE(read == text);
+    }
+}
+
+// The program's append forgets the history, but copies the text into a new
+// store only where the history kept much.
+TEST(Document, AppendAfterAnEditKeepsTheStoreWhereTheHistoryKeptLittle) {
+    PaneDocument document;
+    SetText(document, "abc");
+    const uint64_t store = document.StoreGeneration();
+    document.Replace(0, 0, "x");
+    document.ReserveAppend(10, 1);
+    EXPECT_FALSE(document.CanUndo());
+    document.Replace(0, 1, "");
+    document.Append("d");
+    EXPECT_FALSE(document.CanUndo());
+    EXPECT_EQ(Text(document), "abcd");
+    EXPECT_EQ(document.StoreGeneration(), store);
+}
+
+// Typing on where the store keeps too much for the history: each key
+// copies the text anew and starts the history again, with itself.
+TEST(Document, TypingThatCopiesTheTextIsUndoneAKeyAtATime) {
+    PaneDocument document;
+    SetText(document, LargeText());
+    document.SetCapacity({1 << 20, 1 << 20});
+    document.SelectAll();
+    document.ReplaceSelection("x", true);
+    document.ReplaceSelection("y", true);
+    ASSERT_TRUE(Text(document) == "xy");
+    document.Undo();
+    EXPECT_TRUE(Text(document) == "x");
+    EXPECT_FALSE(document.CanUndo());
 }
 
 // A snapshot pasted into its own document, whose store grows (and may

@@ -268,12 +268,40 @@ TEST(LongLineWidths, ArePreparedForWhatAChangeBrought) {
     EXPECT_EQ(widths.Unkept(longLine), 0u) << "a paste";
     check(longLine);
 
+    // In another store everything is worked out, whatever the change brought.
     PaneStore other;
     other.Append(line);
     document.SetText(std::move(other));
-    widths.Prepare(0, 0);
+    widths.Prepare(document.Size() / 2, 1);
     EXPECT_EQ(widths.Unkept(0), 0u) << "another store";
     check(0);
+    PaneStore again;
+    again.Append(line);
+    document.SetText(std::move(again));
+    EXPECT_GT(widths.Unkept(0), 0u) << "the sums of another store kept";
+
+    PaneStore block;
+    block.Append(std::string(kBlock, 'a'));
+    document.SetText(std::move(block));
+    widths.Prepare(0, document.Size());
+    EXPECT_EQ(widths.Unkept(0), 0u) << "a line of one block";
+
+    document.SetText(PaneStore());
+    document.Append(std::string(kGroup - 1, 'a'));
+    widths.Prepare(0, kGroup - 1);
+    document.Append(std::string(kBlock, 'b'));
+    widths.Prepare(kGroup - 1, kBlock);
+    EXPECT_EQ(widths.Unkept(0), 0u) << "an append from a group's last byte on";
+
+    // A group that ends the store and holds a line feed: the block after it
+    // is summed once its bytes come.
+    PaneStore ending;
+    ending.Append(std::string(kGroup - 2, 'a') + "\r\n");
+    document.SetText(std::move(ending));
+    widths.Prepare(0, document.Size());
+    document.Append(std::string(2 * kBlock, 'b'));
+    widths.Prepare(kGroup, 2 * kBlock);
+    check(1);
 }
 
 // A byte's width is asked for once, when a line first holds it, and again
@@ -289,17 +317,25 @@ TEST(LongLineWidths, MeasureEachByteOnceUntilForgotten) {
             return AdvanceOf(byte) * scale;
         },
         kTab);
+    // 'W' has no width, and is still measured only once; a tab, which goes
+    // to the next stop, never is.
+    std::string line = std::string(kGroup + 3 * kBlock, 'a') + "bcW";
+    line[kGroup + kBlock + 4] = 'b';
+    line[kGroup + kBlock + 5] = '\t';
     PaneStore store;
-    store.Append(std::string(3 * kBlock, 'a') + "bc");
+    store.Append(line);
     document.SetText(std::move(store));
     const Width x = widths.XOf(0, document.Size());
     EXPECT_EQ(widths.XOf(0, document.Size()), x);
     EXPECT_EQ(asked['a'], 1);
     EXPECT_EQ(asked['b'], 1);
+    EXPECT_EQ(asked['W'], 1);
     EXPECT_EQ(asked['d'], 0);
+    EXPECT_EQ(asked['\t'], 0);
+    const Width group = widths.XOf(0, kGroup);
     scale = 2;
     widths.Forget();
-    EXPECT_EQ(widths.XOf(0, document.Size()), 2 * x);
+    EXPECT_EQ(widths.XOf(0, kGroup), 2 * group) << "a group's sum kept";
     EXPECT_EQ(asked['a'], 2);
 }
 
