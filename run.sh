@@ -12,7 +12,7 @@ fi
 
 # Only what building and running the program needs, not the test set.
 "$root/scripts/setup.sh"
-# Only the program (and what it embeds), not the tests and tools: the first
-# start takes a few minutes rather than ten.
+# Only the program (and what it embeds), not the tests and tools, so that the
+# first start waits for no more than it needs.
 "$root/scripts/build.sh" "$root/build" -DKORVATIN_WERROR=ON -- korvatin
 exec "$root/build/program/korvatin" "$@"
