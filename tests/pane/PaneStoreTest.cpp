@@ -4,6 +4,7 @@
 // by blocks, against a plain walk over the bytes.
 #include "platform/pane/PaneStore.h"
 #include "ProcessStatus.h"
+#include "SystemAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -108,16 +109,6 @@ TEST(PaneMemory, ReservesAtLeastTheRoomAskedFor) {
         }
     }
 }
-
-// AddressSanitizer's allocator keeps freed blocks a while to catch late
-// use, so a small block given back shows only with the system's.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSystemAllocator = false;
-#elif defined(__has_feature)
-constexpr bool kSystemAllocator = !__has_feature(address_sanitizer);
-#else
-constexpr bool kSystemAllocator = true;
-#endif
 
 // How much more of the process is resident after `step` ran `times` times,
 // in MiB.

@@ -7,6 +7,7 @@
 #include "ProcessStatus.h"
 #include "ProgramWindows.h"
 #include "Pytanko.h"
+#include "SystemAllocator.h"
 #include "TempFolder.h"
 #include "platform/pane/PaneRoom.h"
 #include "platform/qt/PaneWidget.h"
@@ -18,16 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// AddressSanitizer's allocator keeps freed memory a while to catch late
-// use, so what is given back shows only with the system's.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSystemAllocator = false;
-#elif defined(__has_feature)
-constexpr bool kSystemAllocator = !__has_feature(address_sanitizer);
-#else
-constexpr bool kSystemAllocator = true;
-#endif
 
 // What the process's resident memory grew by since it was made, now and at
 // its peak, in MiB. Printed, and held only to bounds far from any figure
