@@ -13,6 +13,19 @@ double CpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+std::vector<double> FiguresOf(const std::string &command, size_t count) {
+    std::vector<double> figures;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return figures;
+    double figure = 0;
+    while (figures.size() < count && std::fscanf(pipe, "%lf", &figure) == 1)
+        figures.push_back(figure);
+    if (pclose(pipe) != 0 || figures.size() != count)
+        figures.clear();
+    return figures;
+}
+
 std::string ListOfLines(long lines) {
     std::string text;
     text.reserve(static_cast<size_t>(lines) * 44);

@@ -6,9 +6,14 @@
 #include "platform/controls/TMemo.h"
 
 #include <string>
+#include <vector>
 
 // The processor time this process has had, in user and system mode.
 double CpuSeconds();
+
+// Runs `command`, this program again for one measurement, and reads the
+// `count` figures it prints; empty if it failed or printed fewer.
+std::vector<double> FiguresOf(const std::string &command, size_t count);
 
 // A list pane's text of `lines` numbered lines, about 43 bytes each.
 std::string ListOfLines(long lines);

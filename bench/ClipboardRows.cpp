@@ -243,20 +243,6 @@ pid_t StartXvfb(std::string &display) {
     return -1;
 }
 
-// Runs this program again for one measurement on the display; its figures.
-std::vector<double> Figures(const std::string &command, size_t count) {
-    std::vector<double> figures;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return figures;
-    double figure = 0;
-    while (figures.size() < count && std::fscanf(pipe, "%lf", &figure) == 1)
-        figures.push_back(figure);
-    if (pclose(pipe) != 0)
-        figures.clear();
-    return figures;
-}
-
 // The measurement run `kRuns` times, each in a process of its own: of each
 // figure the least over the runs, but the most of those `most` marks (the
 // memory). Empty if a run failed.
@@ -265,7 +251,7 @@ constexpr int kRuns = 3;
 std::vector<double> Best(const std::string &command, const std::vector<bool> &most) {
     std::vector<double> best;
     for (int run = 0; run < kRuns; ++run) {
-        const std::vector<double> figures = Figures(command, most.size());
+        const std::vector<double> figures = FiguresOf(command, most.size());
         if (figures.size() != most.size())
             return {};
         if (best.empty())

@@ -216,16 +216,12 @@ int WordMoves(size_t length) {
 // Runs this program again with `arguments` and reads `count` figures.
 bool Measure(const char *self, const std::string &arguments, double *figures, int count) {
     const std::string command = std::string(self) + " " + arguments;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return false;
-    int read = 0;
-    while (read < count && std::fscanf(pipe, "%lf", &figures[read]) == 1)
-        ++read;
-    if (pclose(pipe) != 0 || read != count) {
+    const std::vector<double> read = FiguresOf(command, static_cast<size_t>(count));
+    if (read.empty()) {
         std::fprintf(stderr, "measurement failed: %s\n", command.c_str());
         return false;
     }
+    std::copy(read.begin(), read.end(), figures);
     return true;
 }
 

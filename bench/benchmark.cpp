@@ -494,19 +494,14 @@ bool EditingRows(const char *self, long lines) {
     best[18] = 1; // the text right: in every run
     for (int run = 0; run < 3; ++run) {
         const std::string command = std::string(self) + " --editing " + std::to_string(lines);
-        FILE *pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return false;
-        double figures[kFigures] = {};
-        int read = 0;
-        while (read < kFigures && std::fscanf(pipe, "%lf", &figures[read]) == 1)
-            ++read;
-        if (pclose(pipe) != 0 || read != kFigures) {
+        const std::vector<double> figures = FiguresOf(command, kFigures);
+        if (figures.empty()) {
             std::fprintf(stderr, "editing measurement failed for %ld lines\n", lines);
             return false;
         }
         for (int i = 0; i < 17; ++i)
-            best[static_cast<size_t>(i)] = std::min(best[static_cast<size_t>(i)], figures[i]);
+            best[static_cast<size_t>(i)] =
+                std::min(best[static_cast<size_t>(i)], figures[static_cast<size_t>(i)]);
         best[17] = std::max(best[17], figures[17]);
         best[18] = std::min(best[18], figures[18]);
     }
