@@ -98,11 +98,18 @@ e2e_wait_window "^$E2E_OPEN_TITLE\$"
 dialog=$found_window
 orca_says "$mark" "$E2E_OPEN_TITLE dialog\\." "the open dialog"
 orca_says "$mark" 'Nazwa pliku: text\.' "its file name field"
+in_dialog=$heard_at
 e2e_type "$dialog" "$workdir/list.m3u"
 e2e_key "$dialog" Return
 e2e_wait_gone "$dialog"
-# The main window is active again, with the focus where it was.
-orca_says "$mark" 'Wczytaj\.\.\. push button\.' "Wczytaj..., back in the main window"
+# The main window is active again, with the focus where it was. Orca says
+# the button again, unless the button was already focused when it took in
+# the window's activation: then it holds the button as its focus already and
+# says only the window.
+e2e_wait_heard "$said" "$in_dialog" \
+    "SPEECH OUTPUT: 'Wczytaj\\.\\.\\. push button\\.'|locusOfFocus: \\[push button [|] Wczytaj\\.\\.\\.\\]" \
+    "Wczytaj..., back in the main window, from Orca" 60
+e2e_log "Orca: Wczytaj..., back in the main window (${heard_line##*- })"
 
 # ---- Convert -------------------------------------------------------------------------
 mark
