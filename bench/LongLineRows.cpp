@@ -57,11 +57,12 @@ struct Running {
 // caret's window active and the pane focused.
 class LongLinePane : public PaneLikeTheProgram {
   public:
-    // One word of `length` letters, or words of six letters, as a line of
-    // names pasted together reads.
-    explicit LongLinePane(size_t length, bool oneWord = false) {
-        std::string line(length, 'a');
-        for (size_t i = 6; !oneWord && i < line.size(); i += 7)
+    // Words of six letters, as a line of names pasted together reads; or one
+    // word of `length` letters, or as many blanks.
+    enum Kind { kWords, kOneWord, kBlanks };
+    explicit LongLinePane(size_t length, Kind kind = kWords) {
+        std::string line(length, kind == kBlanks ? ' ' : 'a');
+        for (size_t i = 6; kind == kWords && i < line.size(); i += 7)
             line[i] = ' ';
         AnsiString text("first\r\n" + line + "\r\nlast");
         const Stopwatch setting;
@@ -182,12 +183,13 @@ int Keys(size_t length) {
     return 0;
 }
 
-// Ctrl+Left and Ctrl+Right from the middle of one word of `length` letters
-// and a double-click there, each from the caret put back in the middle, after
-// the pane idled a second: the time and whether each found the word's end.
-int WordMoves(size_t length) {
+// Ctrl+Left and Ctrl+Right from the middle of one word of `length` letters,
+// or of as many blanks, and a double-click there, each from the caret put back
+// in the middle, after the pane idled a second: the time and whether each
+// went as far as it should.
+int WordMoves(size_t length, LongLinePane::Kind kind) {
     const Running running;
-    LongLinePane pane(length, true);
+    LongLinePane pane(length, kind);
     QEventLoop loop;
     QTimer::singleShot(1000, &loop, &QEventLoop::quit);
     loop.exec();
@@ -207,8 +209,12 @@ int WordMoves(size_t length) {
     QApplication::sendEvent(pane.widget->viewport(), &click);
     pane.Paint();
     const PaneDocument &document = pane.widget->Document();
+    // On blanks a double-click takes the one it is on.
     const bool whole =
-        document.SelectionStart() == pane.LineStart() && document.SelectionEnd() == pane.LineEnd();
+        kind == LongLinePane::kBlanks
+            ? document.SelectionStart() == middle && document.SelectionEnd() == middle + 1
+            : document.SelectionStart() == pane.LineStart() &&
+                  document.SelectionEnd() == pane.LineEnd();
     std::printf("%.2f %.2f %d\n", watch.CpuMs(), watch.WallMs(), whole ? 1 : 0);
     return 0;
 }
@@ -237,7 +243,9 @@ int LongLineMeasurement(int argc, char **argv) {
     if (what == "--long-line-keys")
         return Keys(length);
     if (what == "--long-word")
-        return WordMoves(length);
+        return WordMoves(length, LongLinePane::kOneWord);
+    if (what == "--long-blanks")
+        return WordMoves(length, LongLinePane::kBlanks);
     return -1;
 }
 
@@ -265,14 +273,24 @@ bool LongLineRows(const char *self) {
                 length, keys[0], keys[1], keys[2], keys[4], keys[5], keys[3], keys[6], keys[7],
                 keys[8], keys[9], keys[10], keys[11], keys[12], keys[13], keys[14], keys[15],
                 keys[16], keys[17]);
-    double word[9] = {};
-    if (!Measure(self, "--long-word " + std::to_string(length), word, 9))
-        return false;
-    const auto found = [](double flag) { return flag > 0 ? "" : " NOT AT THE WORD'S END"; };
-    std::printf("  one word of %zu letters, ms, from its middle: Ctrl+Left %.2f (%.2f)%s, "
-                "Ctrl+Right %.2f (%.2f)%s, a double-click %.2f (%.2f)%s\n",
-                length, word[0], word[1], found(word[2]), word[3], word[4], found(word[5]), word[6],
-                word[7], found(word[8]));
+    struct Run {
+        const char *option;
+        const char *what;
+        size_t length;
+        const char *of;
+    };
+    for (const Run &run : {Run{"--long-word", "one word of", 100000000, "letters"},
+                           Run{"--long-word", "one word of", 400000000, "letters"},
+                           Run{"--long-blanks", "a run of", 400000000, "blanks"}}) {
+        double word[9] = {};
+        if (!Measure(self, std::string(run.option) + " " + std::to_string(run.length), word, 9))
+            return false;
+        const auto found = [](double flag) { return flag > 0 ? "" : " NOT AS FAR AS IT SHOULD"; };
+        std::printf("  %s %zu %s, ms, from its middle: Ctrl+Left %.2f (%.2f)%s, Ctrl+Right %.2f "
+                    "(%.2f)%s, a double-click %.2f (%.2f)%s\n",
+                    run.what, run.length, run.of, word[0], word[1], found(word[2]), word[3],
+                    word[4], found(word[5]), word[6], word[7], found(word[8]));
+    }
     std::printf("  targets: idle on any line as on the short one, within the noise; a key <= "
                 "16 ms\n");
     return true;

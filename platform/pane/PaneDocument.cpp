@@ -3,75 +3,12 @@
 #include "platform/pane/PaneDocument.h"
 
 #include "platform/pane/PaneInput.h"
+#include "platform/pane/PaneWords.h"
 
 #include <array>
 #include <cstring>
 
 namespace {
-
-// Letters, digits and the underscore among the 256 bytes of Windows-1250,
-// one bit a byte, as Unicode classes their characters.
-constexpr uint32_t kWordBytes[8] = {0x00000000, 0x03ff0000, 0x87fffffe, 0x07fffffe,
-                                    0xf400f400, 0xd628842a, 0xff7fffff, 0x7f7fffff};
-
-constexpr bool IsWord(unsigned char byte) {
-    return (kWordBytes[byte / 32] >> (byte % 32)) & 1;
-}
-
-// The same a byte to a table entry, for scans over long words.
-constexpr std::array<unsigned char, 256> kWordTable = [] {
-    std::array<unsigned char, 256> table{};
-    for (size_t byte = 0; byte < table.size(); ++byte)
-        table[byte] = IsWord(static_cast<unsigned char>(byte)) ? 1 : 0;
-    return table;
-}();
-
-// How many of the bytes from the start are word bytes, or are not, as
-// `word` says. Eight bytes a step, with one branch, while they all are.
-size_t SameKindForward(const unsigned char *bytes, size_t length, bool word) {
-    const unsigned char want = word ? 1 : 0;
-    const auto &t = kWordTable;
-    size_t i = 0;
-    if (word) {
-        for (; i + 8 <= length; i += 8) {
-            const unsigned char *b = bytes + i;
-            if (!(t[b[0]] & t[b[1]] & t[b[2]] & t[b[3]] & t[b[4]] & t[b[5]] & t[b[6]] & t[b[7]]))
-                break;
-        }
-    } else {
-        for (; i + 8 <= length; i += 8) {
-            const unsigned char *b = bytes + i;
-            if (t[b[0]] | t[b[1]] | t[b[2]] | t[b[3]] | t[b[4]] | t[b[5]] | t[b[6]] | t[b[7]])
-                break;
-        }
-    }
-    while (i < length && t[bytes[i]] == want)
-        ++i;
-    return i;
-}
-
-// The same from the end backwards.
-size_t SameKindBackward(const unsigned char *bytes, size_t length, bool word) {
-    const unsigned char want = word ? 1 : 0;
-    const auto &t = kWordTable;
-    size_t i = length;
-    if (word) {
-        for (; i >= 8; i -= 8) {
-            const unsigned char *b = bytes + i - 8;
-            if (!(t[b[0]] & t[b[1]] & t[b[2]] & t[b[3]] & t[b[4]] & t[b[5]] & t[b[6]] & t[b[7]]))
-                break;
-        }
-    } else {
-        for (; i >= 8; i -= 8) {
-            const unsigned char *b = bytes + i - 8;
-            if (t[b[0]] | t[b[1]] | t[b[2]] | t[b[3]] | t[b[4]] | t[b[5]] | t[b[6]] | t[b[7]])
-                break;
-        }
-    }
-    while (i > 0 && t[bytes[i - 1]] == want)
-        --i;
-    return length - i;
-}
 
 // The history may always keep this much, however small the capacity.
 constexpr size_t kAlwaysKept = 64 << 20;
@@ -591,7 +528,7 @@ size_t PaneDocument::PreviousOffset(size_t offset) const {
 }
 
 bool PaneDocument::IsWordByte(size_t offset) const {
-    return offset < Size() && IsWord(static_cast<unsigned char>(At(offset)));
+    return offset < Size() && ::IsWordByte(static_cast<unsigned char>(At(offset)));
 }
 
 // A piece at a time, its bytes scanned where they are stored, so that a
