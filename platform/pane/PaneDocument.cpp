@@ -538,9 +538,7 @@ size_t PaneDocument::SkipForward(size_t from, size_t bound, bool word) const {
         const PanePiece &piece = pieces_[index];
         const size_t within = from - positions_[index].bytes;
         const size_t length = std::min(bound - from, piece.length - within);
-        const auto *bytes =
-            reinterpret_cast<const unsigned char *>(store_.Data() + piece.start + within);
-        const size_t same = SameKindForward(bytes, length, word);
+        const size_t same = store_.SameKindAfter(piece.start + within, length, word);
         from += same;
         if (same < length)
             break;
@@ -552,9 +550,8 @@ size_t PaneDocument::SkipBackward(size_t from, size_t bound, bool word) const {
     for (size_t index = from > bound ? PieceAt(from - 1) : 0; from > bound; --index) {
         const size_t pieceStart = std::max(bound, positions_[index].bytes);
         const size_t length = from - pieceStart;
-        const auto *bytes = reinterpret_cast<const unsigned char *>(
-            store_.Data() + pieces_[index].start + (pieceStart - positions_[index].bytes));
-        const size_t same = SameKindBackward(bytes, length, word);
+        const size_t same = store_.SameKindBefore(
+            pieces_[index].start + (from - positions_[index].bytes), length, word);
         from -= same;
         if (same < length)
             break;

@@ -2,6 +2,8 @@
 
 #include "platform/pane/PaneStore.h"
 
+#include "platform/pane/PaneWords.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +123,7 @@ void PaneStore::Added(size_t bytes) {
     try {
         FindLineFeeds(start);
         ReserveSegments(LineFeeds());
+        ReserveGrowing(pages_, Size() / kPage);
     } catch (...) {
         bytes_.Truncate(start);
         feeds_.Truncate(feedsBefore * sizeof(uint32_t));
@@ -129,12 +132,14 @@ void PaneStore::Added(size_t bytes) {
     // A segment is complete once the line feed after it is there.
     if (LineFeeds() > 1)
         NoteSegments(feedsBefore > 0 ? feedsBefore - 1 : 0, LineFeeds() - 1);
+    NotePages();
 }
 
 // Each stretch asks for room for as many feeds as it has bytes beyond
 // those found so far.
 size_t PaneStore::ReserveAppend(size_t bytes, size_t lineFeeds) {
     bytes_.Reserve(bytes);
+    ReserveGrowing(pages_, (Size() + bytes_.Spare()) / kPage);
     feeds_.Reserve((lineFeeds + kStretch) * sizeof(uint32_t));
     ReserveSegments(LineFeeds() + lineFeeds);
     return std::min({feeds_.Spare() / sizeof(uint32_t) - kStretch,
@@ -237,4 +242,72 @@ PaneStore::Longest PaneStore::LongestSegment(size_t first, size_t last) const {
         }
     }
     return best;
+}
+
+// A page's kind is known once it is whole. Only pages without a line feed
+// are looked into, as only those can lie inside a line: ordinary text has a
+// line feed in every page, so there this costs a search a page.
+void PaneStore::NotePages() {
+    const uint32_t *feeds = Feeds();
+    const size_t count = LineFeeds();
+    size_t feed = LineFeedsBefore(pages_.size() * kPage);
+    for (size_t page = pages_.size(); (page + 1) * kPage <= Size(); ++page) {
+        const size_t end = (page + 1) * kPage;
+        if (feed == count || feeds[feed] >= end) {
+            pages_.push_back(KindOf(page));
+            continue;
+        }
+        // A page holds at most kPage line feeds.
+        feed = static_cast<size_t>(std::lower_bound(feeds + feed,
+                                                    feeds + std::min(count, feed + kPage + 1),
+                                                    static_cast<uint32_t>(end)) -
+                                   feeds);
+        pages_.push_back(kMixed);
+    }
+}
+
+PaneStore::PageKind PaneStore::KindOf(size_t page) const {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(Data()) + page * kPage;
+    if (SameKindForward(bytes, kPage, true) == kPage)
+        return kWords;
+    if (SameKindForward(bytes, kPage, false) == kPage)
+        return kNoWords;
+    return kMixed;
+}
+
+// Bytes are looked at only in the pages at the ends and in those of
+// another kind or none known.
+size_t PaneStore::SameKindAfter(size_t offset, size_t length, bool word) const {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(Data());
+    const size_t end = offset + length;
+    size_t at = offset;
+    while (at < end) {
+        const size_t pageEnd = std::min(end, (at / kPage + 1) * kPage);
+        if (pageEnd - at == kPage && PageIs(at / kPage, word)) {
+            at = pageEnd;
+            continue;
+        }
+        at += SameKindForward(bytes + at, pageEnd - at, word);
+        if (at < pageEnd)
+            break;
+    }
+    return at - offset;
+}
+
+size_t PaneStore::SameKindBefore(size_t end, size_t length, bool word) const {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(Data());
+    const size_t start = end - length;
+    size_t at = end;
+    while (at > start) {
+        const size_t pageStart = std::max(start, (at - 1) / kPage * kPage);
+        if (at - pageStart == kPage && PageIs(pageStart / kPage, word)) {
+            at = pageStart;
+            continue;
+        }
+        const size_t found = SameKindBackward(bytes + pageStart, at - pageStart, word);
+        at -= found;
+        if (at > pageStart)
+            break;
+    }
+    return end - at;
 }

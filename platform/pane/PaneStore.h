@@ -62,6 +62,10 @@ class PaneMemory {
 // and i + 1) the longest in blocks of 64 and of 4,096, so that the longest
 // segment between any two line feeds is found in a few thousand steps at
 // most, however many there are.
+//
+// And of each whole page of 4 KiB that holds no line feed, whether its bytes
+// are all word bytes or none are, so that a word move or a double-click in a
+// line of hundreds of megabytes steps over a page at a time.
 class PaneStore {
   public:
     PaneStore() = default;
@@ -106,6 +110,12 @@ class PaneStore {
     // The first longest of segments [first, last).
     Longest LongestSegment(size_t first, size_t last) const;
 
+    // How many of the `length` bytes from `offset` on are word bytes, or are
+    // not, as `word` says.
+    size_t SameKindAfter(size_t offset, size_t length, bool word) const;
+    // The same of the `length` bytes before `end`, from the end backwards.
+    size_t SameKindBefore(size_t end, size_t length, bool word) const;
+
   private:
     const uint32_t *Feeds() const { return reinterpret_cast<const uint32_t *>(feeds_.Data()); }
     size_t Segment(size_t index) const { return Feeds()[index + 1] - Feeds()[index] - 1; }
@@ -113,10 +123,18 @@ class PaneStore {
     // Room in the blocks and groups for this many segments.
     void ReserveSegments(size_t segments);
     void NoteSegments(size_t first, size_t last);
+    enum PageKind : unsigned char { kMixed, kWords, kNoWords };
+    static constexpr size_t kPage = 4096;
+    void NotePages();
+    PageKind KindOf(size_t page) const;
+    bool PageIs(size_t page, bool word) const {
+        return page < pages_.size() && pages_[page] == (word ? kWords : kNoWords);
+    }
 
     PaneMemory bytes_;
     // Offsets fit 32 bits: a store never passes 4 GiB (PaneDocument).
     PaneMemory feeds_;
     std::vector<uint32_t> blocks_; // the longest segment of each 64
     std::vector<uint32_t> groups_; // the longest segment of each 4,096
+    std::vector<PageKind> pages_;  // of each whole page, in order
 };

@@ -316,6 +316,38 @@ TEST(DocumentWordMoves, GoWhereTheByteByByteRuleGoesAtEveryOffset) {
     }
 }
 
+// A word and a run of blanks of several pages each, so that moves step
+// over whole pages, cut by a blank typed into the word and a letter into the
+// blanks, and then by deleting across where a page ends: the moves from the
+// pages' edges and the edits go where the byte-by-byte rule goes.
+TEST(DocumentWordMoves, OverWholePagesGoWhereTheByteByByteRuleGoes) {
+    constexpr size_t kPage = 4096;
+    PaneDocument document;
+    SetText(document, "x " + std::string(4 * kPage, 'w') + std::string(4 * kPage, ' ') + "y\r\nz");
+    const size_t middle = 2 * kPage + 5;
+    const size_t blanks = 6 * kPage + 3;
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE("after edit " + std::to_string(step));
+        if (step == 1) {
+            document.Replace(middle, middle, " ");
+            document.Replace(blanks, blanks, "_");
+        } else if (step == 2) {
+            document.Replace(kPage - 3, kPage + 3, {});
+        }
+        for (size_t page = 0; page * kPage <= document.Size(); ++page)
+            for (const size_t at :
+                 {page * kPage, page * kPage + 1, page * kPage - 1, middle, middle + 1, blanks}) {
+                if (at > document.Size())
+                    continue;
+                SCOPED_TRACE("at " + std::to_string(at));
+                ASSERT_EQ(document.NextWord(at), PlainNextWord(document, at));
+                ASSERT_EQ(document.PreviousWord(at), PlainPreviousWord(document, at));
+                ASSERT_EQ(document.WordEnd(at), PlainWordEnd(document, at));
+                ASSERT_EQ(document.WordStart(at), PlainWordStart(document, at));
+            }
+    }
+}
+
 // The store may hold bytes after the text, deleted ones: a word still ends
 // with the text.
 TEST(Document, WordEndsWithTheTextWhateverTheStoreHoldsAfterIt) {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The store's line feeds and the longest run between two of them, found
-// by blocks, against a plain walk over the bytes.
+// by blocks, and its runs of word bytes or of others, found by pages,
+// against a plain walk over the bytes.
 #include "platform/pane/PaneStore.h"
 #include "ProcessStatus.h"
 #include "SystemAllocator.h"
+#include "platform/pane/PaneWords.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,71 @@ namespace {
 // The room asked for is had, below the size from which the bytes are
 // mapped and above it, where the room is rounded to whole pages: just past
 // a page's edge most of all, and with bytes already there.
+constexpr size_t kPage = 4096;
+
+size_t PlainSameKind(const std::string &bytes, size_t from, size_t to, bool word, bool forward) {
+    size_t count = 0;
+    while (count < to - from && IsWordByte(static_cast<unsigned char>(
+                                    bytes[forward ? from + count : to - count - 1])) == word)
+        ++count;
+    return count;
+}
+
+// Texts of several pages, each page all of one kind or not quite, brought
+// in at once or in parts that end inside pages: runs from and to every
+// page's edges and the places around them, and where the odd byte is.
+TEST(PaneStore, RunsOfOneKindGoWhereTheByteByByteWalkGoes) {
+    struct Text {
+        const char *what;
+        std::string bytes;
+    };
+    std::vector<Text> texts = {
+        {"letters", std::string(5 * kPage, 'w')},
+        {"blanks", std::string(5 * kPage, ' ')},
+        {"Polish letters and digits", std::string(5 * kPage, '\xB9')},
+    };
+    for (const size_t odd : {kPage - 1, kPage, 2 * kPage + 7, 3 * kPage - 1}) {
+        for (const char byte : {' ', '\n', '.'}) {
+            std::string letters(5 * kPage, 'w');
+            letters[odd] = byte;
+            texts.push_back({"letters with an odd byte", letters});
+        }
+        std::string blanks(5 * kPage, ' ');
+        blanks[odd] = '_';
+        texts.push_back({"blanks with a letter", blanks});
+    }
+    for (size_t at = 0; at < texts[0].bytes.size(); ++at)
+        texts[2].bytes[at] = at % 3 == 0 ? '7' : '\xB9';
+    std::vector<size_t> places;
+    for (size_t page = 0; page <= 5; ++page)
+        for (const long around : {-1L, 0L, 1L})
+            if (const long place = static_cast<long>(page * kPage) + around;
+                place >= 0 && place <= static_cast<long>(5 * kPage))
+                places.push_back(static_cast<size_t>(place));
+    for (const Text &text : texts) {
+        for (const size_t part : {size_t{0}, size_t{1000}, kPage + 1}) {
+            SCOPED_TRACE(std::string(text.what) + ", in parts of " + std::to_string(part));
+            PaneStore store;
+            for (size_t at = 0; at < text.bytes.size(); at += part ? part : text.bytes.size())
+                store.Append(
+                    std::string_view(text.bytes).substr(at, part ? part : std::string::npos));
+            for (const size_t from : places)
+                for (const size_t to : places) {
+                    if (from > to)
+                        continue;
+                    for (const bool word : {true, false}) {
+                        SCOPED_TRACE("from " + std::to_string(from) + " to " + std::to_string(to) +
+                                     (word ? ", words" : ", others"));
+                        ASSERT_EQ(store.SameKindAfter(from, to - from, word),
+                                  PlainSameKind(text.bytes, from, to, word, true));
+                        ASSERT_EQ(store.SameKindBefore(to, to - from, word),
+                                  PlainSameKind(text.bytes, from, to, word, false));
+                    }
+                }
+        }
+    }
+}
+
 TEST(PaneMemory, ReservesAtLeastTheRoomAskedFor) {
     const size_t page = static_cast<size_t>(::sysconf(_SC_PAGE_SIZE));
     for (const size_t already : {size_t{0}, size_t{1}, page}) {
