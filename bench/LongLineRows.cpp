@@ -186,7 +186,7 @@ int Keys(size_t length) {
 // Ctrl+Left and Ctrl+Right from the middle of one word of `length` letters,
 // or of as many blanks, and a double-click there, each from the caret put back
 // in the middle, after the pane idled a second: the time and whether each
-// went as far as it should.
+// went as far as it should; then the time setting the text took.
 int WordMoves(size_t length, LongLinePane::Kind kind) {
     const Running running;
     LongLinePane pane(length, kind);
@@ -215,7 +215,7 @@ int WordMoves(size_t length, LongLinePane::Kind kind) {
             ? document.SelectionStart() == middle && document.SelectionEnd() == middle + 1
             : document.SelectionStart() == pane.LineStart() &&
                   document.SelectionEnd() == pane.LineEnd();
-    std::printf("%.2f %.2f %d\n", watch.CpuMs(), watch.WallMs(), whole ? 1 : 0);
+    std::printf("%.2f %.2f %d %.1f\n", watch.CpuMs(), watch.WallMs(), whole ? 1 : 0, pane.setCpu);
     return 0;
 }
 
@@ -282,14 +282,14 @@ bool LongLineRows(const char *self) {
     for (const Run &run : {Run{"--long-word", "one word of", 100000000, "letters"},
                            Run{"--long-word", "one word of", 400000000, "letters"},
                            Run{"--long-blanks", "a run of", 400000000, "blanks"}}) {
-        double word[9] = {};
-        if (!Measure(self, std::string(run.option) + " " + std::to_string(run.length), word, 9))
+        double word[10] = {};
+        if (!Measure(self, std::string(run.option) + " " + std::to_string(run.length), word, 10))
             return false;
         const auto found = [](double flag) { return flag > 0 ? "" : " NOT AS FAR AS IT SHOULD"; };
         std::printf("  %s %zu %s, ms, from its middle: Ctrl+Left %.2f (%.2f)%s, Ctrl+Right %.2f "
-                    "(%.2f)%s, a double-click %.2f (%.2f)%s\n",
+                    "(%.2f)%s, a double-click %.2f (%.2f)%s; setting the text took %.1f\n",
                     run.what, run.length, run.of, word[0], word[1], found(word[2]), word[3],
-                    word[4], found(word[5]), word[6], word[7], found(word[8]));
+                    word[4], found(word[5]), word[6], word[7], found(word[8]), word[9]);
     }
     std::printf("  targets: idle on any line as on the short one, within the noise; a key <= "
                 "16 ms\n");
