@@ -157,8 +157,9 @@ void TypeAt(LongLinePane &pane, size_t offset) {
 
 // End pressed at the start of a line of `length` characters at once after
 // the text was set and drawn, and in another pane after it idled a second,
-// as a person takes to press a key, with the processor time of that second;
-// then keys typed at its end, in its middle and at its start.
+// as a person takes to press a key, with the processor time of that second,
+// and whether that End put the caret in view; then keys typed at its end, in
+// its middle and at its start.
 int Keys(size_t length) {
     const Running running;
     {
@@ -175,7 +176,9 @@ int Keys(size_t length) {
     loop.exec();
     std::printf(" %.2f", idle.CpuMs());
     const KeyTime end = Key(pane, Qt::Key_End);
-    std::printf(" %.2f %.2f", end.cpu, end.wall);
+    const bool shown =
+        pane.widget->viewport()->rect().contains(pane.widget->CaretRect().center().toPoint());
+    std::printf(" %.2f %.2f %d", end.cpu, end.wall, shown ? 1 : 0);
     TypeAt(pane, pane.LineEnd());
     TypeAt(pane, pane.LineStart() + (pane.LineEnd() - pane.LineStart()) / 2);
     TypeAt(pane, pane.LineStart());
@@ -262,17 +265,18 @@ bool LongLineRows(const char *self) {
                     idle[4] > 0 ? "" : ", NOT FOCUSED", idle[2]);
     }
     const size_t length = 100000000;
-    double keys[18] = {};
-    if (!Measure(self, "--long-line-keys " + std::to_string(length), keys, 18))
+    double keys[19] = {};
+    if (!Measure(self, "--long-line-keys " + std::to_string(length), keys, 19))
         return false;
     std::printf("  a line of %zu characters, ms: setting the text %.1f; End from its start at "
-                "once after it was drawn %.1f (%.1f), after a second idle %.2f (%.2f) (the second "
-                "took %.1f); a "
+                "once after it was drawn %.1f (%.1f), after a second idle %.2f (%.2f)%s (the "
+                "second took %.1f); a "
                 "key, first / slowest of 10 more: at its end %.2f (%.2f) / %.2f (%.2f), in its "
                 "middle %.2f (%.2f) / %.2f (%.2f), at its start %.2f (%.2f) / %.2f (%.2f)\n",
-                length, keys[0], keys[1], keys[2], keys[4], keys[5], keys[3], keys[6], keys[7],
+                length, keys[0], keys[1], keys[2], keys[4], keys[5],
+                keys[6] > 0 ? ", the caret in view" : ", THE CARET OUT OF VIEW", keys[3], keys[7],
                 keys[8], keys[9], keys[10], keys[11], keys[12], keys[13], keys[14], keys[15],
-                keys[16], keys[17]);
+                keys[16], keys[17], keys[18]);
     struct Run {
         const char *option;
         const char *what;

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextLayout>
@@ -41,6 +42,8 @@ constexpr size_t kMostDrawn = 4 * kLongLine;
 constexpr size_t kImReach = 1000;
 // No line is laid out wider than this.
 constexpr qreal kLayoutWidth = 1e6;
+// How far the horizontal bar's arrows scroll, in pixels.
+constexpr int kStepAcross = 20;
 
 QTextOption PaneOption() {
     QTextOption option;
@@ -49,10 +52,14 @@ QTextOption PaneOption() {
     return option;
 }
 
-// Scroll bars count whole pixels in an int; a line wider than that is
-// scrolled as far as they reach.
-int ScrollPixels(qreal x) {
-    return static_cast<int>(std::min<qreal>(x, INT_MAX));
+// A scroll bar counts in an int. Across a line wider than an int counts
+// pixels, a unit of the bar is the fewest pixels, a power of two, that
+// fits it in, so that units and pixels convert exactly.
+qreal BarUnit(qreal pixels) {
+    qreal unit = 1;
+    while (std::ceil(pixels / unit) > INT_MAX)
+        unit *= 2;
+    return unit;
 }
 
 // Text as screen readers see it, a line break as one character: `visit`
@@ -84,7 +91,6 @@ PaneWidget::PaneWidget()
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
-    horizontalScrollBar()->setSingleStep(20);
 }
 
 PaneWidget::~PaneWidget() {
@@ -159,7 +165,7 @@ void PaneWidget::ShowChange(const PaneChange &change) {
     FlushUpdate();
     if (change.kind == PaneChangeKind::Replaced) {
         verticalScrollBar()->setValue(0);
-        horizontalScrollBar()->setValue(0);
+        ScrollAcrossTo(0);
     }
 }
 
@@ -223,7 +229,7 @@ size_t PaneWidget::FirstLineInView() const {
 
 QPointF PaneWidget::LineOrigin(size_t line) const {
     const qreal row = static_cast<qreal>(line) - static_cast<qreal>(FirstLineInView());
-    return {kMargin - horizontalScrollBar()->value(), kMargin + row * LineHeight()};
+    return {kMargin - left_, kMargin + row * LineHeight()};
 }
 
 bool PaneWidget::IsLong(size_t line) const {
@@ -320,10 +326,36 @@ void PaneWidget::UpdateScrollBars() {
                                                     AverageAdvance()
                                               : LineWidth(longest));
     }
+    UpdateHorizontalBar();
+}
+
+void PaneWidget::UpdateHorizontalBar() {
+    const int width = viewport()->width();
+    mostLeft_ = std::max<qreal>(0, std::floor(widest_ + 2 * kMargin) - width);
+    barUnit_ = BarUnit(mostLeft_);
+    left_ = std::min(left_, mostLeft_);
+    const QScopedValueRollback setting(settingBar_, true);
     QScrollBar *horizontal = horizontalScrollBar();
-    const auto content = ScrollPixels(widest_ + 2 * kMargin);
-    horizontal->setRange(0, std::max(0, content - viewport()->width()));
-    horizontal->setPageStep(viewport()->width());
+    horizontal->setRange(0, BarValue(mostLeft_));
+    horizontal->setPageStep(std::max(1, static_cast<int>(width / barUnit_)));
+    horizontal->setSingleStep(std::max(1, static_cast<int>(kStepAcross / barUnit_)));
+    horizontal->setValue(BarValue(left_));
+}
+
+int PaneWidget::BarValue(qreal pixels) const {
+    return static_cast<int>(std::ceil(pixels / barUnit_));
+}
+
+void PaneWidget::ScrollAcrossTo(qreal left) {
+    left = std::clamp<qreal>(left, 0, mostLeft_);
+    if (left == left_)
+        return;
+    left_ = left;
+    {
+        const QScopedValueRollback setting(settingBar_, true);
+        horizontalScrollBar()->setValue(BarValue(left_));
+    }
+    viewport()->update();
 }
 
 void PaneWidget::resizeEvent(QResizeEvent *event) {
@@ -333,8 +365,15 @@ void PaneWidget::resizeEvent(QResizeEvent *event) {
     });
 }
 
+// The bar moved by the user stands for its units' pixels; moved by the pane
+// itself, it follows a position that may lie between two of its units.
 void PaneWidget::scrollContentsBy(int, int) {
-    Guarded([this] { viewport()->update(); });
+    Guarded([this] {
+        const int value = horizontalScrollBar()->value();
+        if (!settingBar_ && value != BarValue(left_))
+            left_ = std::min(value * barUnit_, mostLeft_);
+        viewport()->update();
+    });
 }
 
 void PaneWidget::changeEvent(QEvent *event) {
@@ -382,7 +421,7 @@ qreal PaneWidget::PaintLine(QPainter &painter, size_t line, QPointF origin, cons
     size_t to = document_.LineEnd(line);
     QTextLayout layout;
     if (IsLong(line)) {
-        const qreal left = horizontalScrollBar()->value() - kMargin;
+        const qreal left = left_ - kMargin;
         const Span span = VisibleSpan(line, left - 50, left + area.right() + 50);
         from = span.from;
         to = span.to;
@@ -463,17 +502,16 @@ void PaneWidget::ShowOffset(size_t offset) {
         vertical->setValue(static_cast<int>(line));
     else if (line >= FirstLineInView() + inView)
         vertical->setValue(static_cast<int>(line - inView + 1));
-    QScrollBar *horizontal = horizontalScrollBar();
     const qreal x = XOf(offset);
     const qreal room = viewport()->width() - 2 * kMargin - 1;
-    if (x < horizontal->value())
-        horizontal->setValue(ScrollPixels(x));
-    else if (x > horizontal->value() + room) {
-        if (x > horizontal->maximum()) {
+    if (x < left_)
+        ScrollAcrossTo(std::floor(x));
+    else if (x > left_ + room) {
+        if (x > mostLeft_) {
             widest_ = std::max(widest_, x);
             UpdateScrollBars();
         }
-        horizontal->setValue(ScrollPixels(std::ceil(x - room)));
+        ScrollAcrossTo(std::ceil(x - room));
     }
 }
 

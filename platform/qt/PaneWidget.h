@@ -152,6 +152,10 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     void Measure() const;
     qreal AverageAdvance() const;
     void UpdateScrollBars();
+    // Every read and move of the view across goes by `left_`; the bar follows.
+    void UpdateHorizontalBar();
+    int BarValue(qreal pixels) const;
+    void ScrollAcrossTo(qreal left);
     void ScheduleUpdate();
     void FlushUpdate();
 
@@ -210,6 +214,13 @@ class PaneWidget : public QAbstractScrollArea, private PaneView {
     mutable qreal lineHeight_ = 1;
     mutable bool measured_ = false;
     qreal widest_ = 0; // the widest line seen, for the horizontal bar
+    // How far into the text the view stands across, in pixels, and how far
+    // it may. A line may be wider than the bar's int counts: the bar then
+    // counts units of `barUnit_` pixels, 1 for any text of ordinary lines.
+    qreal left_ = 0;
+    qreal mostLeft_ = 0;
+    qreal barUnit_ = 1;
+    bool settingBar_ = false; // the bar is moved to follow `left_`
     bool updatePending_ = false;
     size_t notifyFrom_ = SIZE_MAX; // appended text not yet told to screen readers
     FailureReport report_;

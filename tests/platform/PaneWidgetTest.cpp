@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -24,6 +25,7 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -586,6 +588,84 @@ TEST_F(PaneEditor, ClicksFindTheCharacterDrawnThereOnShortAndLongLines) {
     EXPECT_EQ(Text(), text.substr(0, longStart + 2000) + "ab" + text.substr(longStart + 2000));
     EXPECT_EQ(doc.LineLength(1), longLine.size() + 2);
     EXPECT_EQ(doc.Caret(), longStart + 2002);
+}
+
+// A line wider than the bar's int counts pixels (a wide font makes one of
+// some millions of characters): End, typing, clicks and the bar reach its
+// end, the bar counting units of two pixels.
+TEST_F(PaneEditor, LineWiderThanTheBarCountsIsScrolledToItsEnd) {
+    QFont wide = pane->font();
+    wide.setPixelSize(200);
+    pane->setFont(wide);
+    const PaneLineWidths::Width advance = LongLineAdvance(LongLineFont(wide), 'W');
+    const size_t length = static_cast<size_t>(3e9 * PaneLineWidths::kUnit / advance);
+    Set("first\r\n" + std::string(length, 'W') + "\r\nlast", 7, 7);
+    QScrollBar *bar = pane->horizontalScrollBar();
+    const QRect view = pane->viewport()->rect();
+    const auto inView = [&](size_t offset) {
+        return view.intersects(pane->CharacterRect(offset).toAlignedRect());
+    };
+    // How far the view stands across, as the line's start is drawn.
+    const auto across = [&] { return 4 - pane->CharacterRect(7).left(); };
+    const size_t end = doc.LineEnd(1);
+    QTest::keyClick(pane, Qt::Key_End);
+    ASSERT_EQ(doc.Caret(), end);
+    EXPECT_TRUE(view.contains(pane->CaretRect().center().toPoint()));
+    EXPECT_EQ(pane->OffsetAt(pane->CaretRect().center()), end);
+    EXPECT_EQ(pane->OffsetAt(pane->CharacterRect(end - 1).topLeft() + QPointF(1, 2)), end - 1);
+    EXPECT_GT(across(), 2.9e9);
+    EXPECT_EQ(bar->value(), static_cast<int>(std::ceil(across() / 2)));
+    // The last character, selected, is drawn where it stands.
+    QTest::keyClick(pane, Qt::Key_Left, Qt::ShiftModifier);
+    const QImage drawn = pane->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect last = pane->CharacterRect(end - 1).toAlignedRect() & view;
+    const QRgb highlight = pane->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    ASSERT_FALSE(last.isEmpty());
+    EXPECT_EQ(drawn.pixel(last.left() + 2, last.top() + 2), highlight);
+    // Typed at the end, a character stays in view.
+    QTest::keyClick(pane, Qt::Key_End);
+    Type("x");
+    EXPECT_TRUE(inView(end));
+    // The bar dragged to its start and back, and to its end.
+    const int value = bar->value();
+    bar->setValue(0);
+    EXPECT_TRUE(inView(7));
+    bar->setValue(value);
+    EXPECT_TRUE(inView(end));
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(inView(end));
+    // Its arrow and its page move the view by their pixels, as on any line.
+    const struct {
+        QAbstractSlider::SliderAction action;
+        int pixels;
+    } steps[] = {{QAbstractSlider::SliderSingleStepSub, 20},
+                 {QAbstractSlider::SliderPageStepSub, view.width()}};
+    for (const auto &step : steps) {
+        const qreal before = across();
+        bar->triggerAction(step.action);
+        EXPECT_NEAR(before - across(), step.pixels, 2) << step.action;
+    }
+    QTest::keyClick(pane, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(across(), 0);
+}
+
+// A text of ordinary lines is scrolled pixel for pixel, as far as its
+// widest line and the margins reach.
+TEST_F(PaneEditor, BarOfOrdinaryLinesCountsPixels) {
+    Set("short\r\n" + std::string(200, 'W'), 7, 7);
+    QScrollBar *bar = pane->horizontalScrollBar();
+    const int width = pane->viewport()->width();
+    QTest::keyClick(pane, Qt::Key_End);
+    const qreal end = pane->CaretRect().left() - pane->CharacterRect(7).left();
+    EXPECT_NEAR(bar->maximum() + width, end + 8, 1);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(bar->pageStep(), width);
+    EXPECT_EQ(bar->singleStep(), 20);
+    for (const int value : {0, 1, 37, bar->maximum()}) {
+        bar->setValue(value);
+        EXPECT_EQ(pane->CharacterRect(7).left(), 4 - value);
+    }
 }
 
 // A part of a long line is drawn with each character where the line's
