@@ -275,15 +275,15 @@ PaneStore::PageKind PaneStore::KindOf(size_t page) const {
     return kMixed;
 }
 
-// Bytes are looked at only in the pages at the ends and in those of
-// another kind or none known.
+// Bytes are looked at only in pages of another kind or none known, as the
+// last one is until it is whole.
 size_t PaneStore::SameKindAfter(size_t offset, size_t length, bool word) const {
     const auto *bytes = reinterpret_cast<const unsigned char *>(Data());
     const size_t end = offset + length;
     size_t at = offset;
     while (at < end) {
         const size_t pageEnd = std::min(end, (at / kPage + 1) * kPage);
-        if (pageEnd - at == kPage && PageIs(at / kPage, word)) {
+        if (PageIs(at / kPage, word)) {
             at = pageEnd;
             continue;
         }
@@ -300,7 +300,7 @@ size_t PaneStore::SameKindBefore(size_t end, size_t length, bool word) const {
     size_t at = end;
     while (at > start) {
         const size_t pageStart = std::max(start, (at - 1) / kPage * kPage);
-        if (at - pageStart == kPage && PageIs(pageStart / kPage, word)) {
+        if (PageIs(pageStart / kPage, word)) {
             at = pageStart;
             continue;
         }
