@@ -8,7 +8,8 @@
 
 PaneLineWidths::PaneLineWidths(const PaneDocument &document,
                                std::function<Width(unsigned char)> measure, Width tabStop)
-    : document_(document), measure_(std::move(measure)), tabStop_(tabStop) {
+    : document_(document), measure_(std::move(measure)), tabStop_(tabStop),
+      prepared_(document.StoreGeneration()) {
     Forget();
 }
 
@@ -199,10 +200,13 @@ PaneLineWidths::Span PaneLineWidths::Visible(size_t line, double left, double ri
     return {from.offset, to.offset, from.x};
 }
 
+// A question since the text moved may have forgotten the old store's sums
+// already, but worked out only what it asked about.
 void PaneLineWidths::Prepare(size_t from, size_t length) {
-    if (generation_ != document_.StoreGeneration()) {
+    if (prepared_ != document_.StoreGeneration()) {
         from = 0;
         length = document_.Size();
+        prepared_ = document_.StoreGeneration();
     }
     CheckStore();
     // Short lines hold no whole block: a list of ten million of them is

@@ -105,5 +105,6 @@ class PaneLineWidths {
     mutable std::array<int32_t, 256> advance_; // -1: not measured yet
     mutable std::vector<Sum> blocks_;
     mutable std::vector<Sum> groups_;
-    mutable uint64_t generation_ = 0;
+    mutable uint64_t generation_ = 0; // of the store that the sums are of
+    uint64_t prepared_ = 0;           // of the store last worked out whole
 };

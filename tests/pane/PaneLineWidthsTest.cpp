@@ -279,6 +279,8 @@ TEST(LongLineWidths, ArePreparedForWhatAChangeBrought) {
     again.Append(line);
     document.SetText(std::move(again));
     EXPECT_GT(widths.Unkept(0), 0u) << "the sums of another store kept";
+    widths.Prepare(document.Size() / 2, 1);
+    EXPECT_EQ(widths.Unkept(0), 0u) << "another store, asked about before it was prepared";
 
     PaneStore block;
     block.Append(std::string(kBlock, 'a'));
