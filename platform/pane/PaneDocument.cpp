@@ -754,8 +754,26 @@ PaneDocument::Fit PaneDocument::ReplaceWithSnapshot(size_t from, size_t to,
     return FitOf(kept, text.Size());
 }
 
+namespace {
+
+// Room whose pages are had before it is written, with those that were not
+// written after all given back as it goes, whether the write failed or not.
+class ReadiedRoom {
+  public:
+    ReadiedRoom(PaneStore &store, size_t bytes) : store_(store), readied_(store.Ready(bytes)) {}
+    ReadiedRoom(const ReadiedRoom &) = delete;
+    ReadiedRoom &operator=(const ReadiedRoom &) = delete;
+    ~ReadiedRoom() { store_.GiveBackUnwritten(readied_); }
+
+  private:
+    PaneStore &store_;
+    size_t readied_;
+};
+
+} // namespace
+
 PaneDocument::Fit PaneDocument::ReplaceWritten(size_t from, size_t to, size_t most,
-                                               const Writer &write) {
+                                               const Writer &write, size_t expected) {
     TakeWritten();
     from = Snap(from);
     to = std::max(from, Snap(to));
@@ -764,6 +782,7 @@ PaneDocument::Fit PaneDocument::ReplaceWritten(size_t from, size_t to, size_t mo
     Written written{0, true};
     Put(from, to, roomBytes, false, [&](PaneStore &into) {
         char *at = into.Room(roomBytes);
+        const ReadiedRoom readied(into, std::min(expected, roomBytes));
         written = write(at, roomBytes, room.lineBreaks);
         into.Added(written.bytes);
         return written.bytes;

@@ -248,13 +248,16 @@ class PaneDocument {
     // room for at most `bytes` of them and `lineBreaks` line breaks, which
     // it leaves no more than as the input rule takes them
     // (PaneInputWriter); it gives back how many it wrote and whether that
-    // was all of its text. At most `most` bytes are asked for.
+    // was all of its text. At most `most` bytes are asked for. The pages
+    // for as many as it is `expected` to write are had at once, and those
+    // it did not write given back.
     struct Written {
         size_t bytes;
         bool whole;
     };
     using Writer = std::function<Written(char *room, size_t bytes, size_t lineBreaks)>;
-    Fit ReplaceWritten(size_t from, size_t to, size_t most, const Writer &write);
+    Fit ReplaceWritten(size_t from, size_t to, size_t most, const Writer &write,
+                       size_t expected = 0);
     // Moves the selected text to the offset, as one step to undo; the moved
     // text stays selected. A place inside the selection changes nothing.
     void MoveSelectionTo(size_t offset);

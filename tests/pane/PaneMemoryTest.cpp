@@ -6,6 +6,7 @@
 // tells the view nothing, and the same change then goes through and leaves
 // what it leaves in a document where nothing failed.
 #include "MemoryRunsOut.h"
+#include "ProcessStatus.h"
 #include "platform/pane/PaneDocument.h"
 
 #include <gtest/gtest.h>
@@ -458,6 +459,50 @@ TEST_P(StoreReadiedAppend, HoldsWhatItWasReadiedFor) {
 
 INSTANTIATE_TEST_SUITE_P(LineFeeds, StoreReadiedAppend,
                          ::testing::Values(1, 63, 64, 65, 129, 4096, 4097, 8193));
+
+// A writer expected to write much that writes little, as a pasted text
+// ends at an early NUL, leaves the pane holding no more memory than it
+// would have held without the pages had at once for the rest: they go
+// back, also where the change fails as memory runs out after the writing.
+TEST(PaneWrittenWhenMemoryRunsOut, LeavesNoMoreMemoryInUseThanItWrote) {
+    constexpr size_t kExpected = size_t{64} << 20;
+    const auto writeLittle = [](char *room, size_t, size_t) {
+        std::memcpy(room, "a\r\nb", 4);
+        return PaneDocument::Written{4, false};
+    };
+    size_t failures = 0;
+    for (size_t nth = 0;; ++nth) {
+        SCOPED_TRACE(nth == 0 ? "nothing failing" : "allocation " + std::to_string(nth));
+        PaneDocument document;
+        SetText(document, kLines);
+        const std::string before = Seen(document);
+        const long resident = StatusKilobytes("VmRSS:");
+        const auto paste = [&] {
+            return document.ReplaceWritten(0, 0, 2 * kExpected, writeLittle, kExpected);
+        };
+        bool threw = false;
+        if (nth == 0) {
+            EXPECT_EQ(paste(), PaneDocument::Fit::Cut);
+        } else {
+            const MemoryRunsOut runsOut = MemoryRunsOut::Nth(nth);
+            try {
+                paste();
+            } catch (const std::bad_alloc &) {
+                threw = true;
+            }
+        }
+        EXPECT_LT(StatusKilobytes("VmRSS:") - resident, 16 << 10) << "KiB";
+        if (nth == 0) {
+            EXPECT_EQ(document.Slice(0, document.Size()), "a\r\nb" + kLines);
+            continue;
+        }
+        if (!threw)
+            break;
+        ++failures;
+        ASSERT_EQ(Seen(document), before);
+    }
+    EXPECT_GE(failures, 2u) << "the room and the line feeds each take an allocation";
+}
 
 // A store whose append failed goes on as if it had never been asked: its
 // line feeds and the longest runs between them are those of its bytes.
