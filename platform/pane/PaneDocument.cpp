@@ -73,6 +73,9 @@ size_t SameKindBackward(const unsigned char *bytes, size_t length, bool word) {
     return length - i;
 }
 
+// The room written in place has its pages this much at a time.
+constexpr size_t kReadiedInPlace = 64 << 10;
+
 // The history may always keep this much, however small the capacity.
 constexpr size_t kAlwaysKept = 64 << 20;
 
@@ -473,6 +476,7 @@ void PaneDocument::SetText(PaneStore text) {
     PaneStore oldStore = std::exchange(store_, std::move(text));
     ++storeGeneration_;
     ready_ = written_ = {};
+    readiedInPlace_ = 0;
     pieces_.swap(oldPieces);
     UseStoreAsText(store_.Size());
     ForgetHistory();
@@ -553,14 +557,24 @@ size_t PaneDocument::ReserveAppend(size_t bytes, size_t lineBreaks) {
 // in between: no change takes them in without first taking these in.
 void PaneDocument::TakeWritten() {
     ready_ = {};
-    if (written_.bytes == 0)
+    const size_t readied = store_.Size() + std::exchange(readiedInPlace_, 0);
+    if (written_.bytes == 0) {
+        store_.GiveBackUnwritten(readied);
         return;
+    }
     const size_t at = Size();
     const size_t start = store_.Size();
     const size_t feedsBefore = store_.LineFeeds();
     store_.Added(written_.bytes);
     written_ = {};
+    store_.GiveBackUnwritten(readied);
     AddAppended(at, start, feedsBefore);
+}
+
+void PaneDocument::ReadyInPlace(size_t bytes) {
+    const size_t upTo = std::min(ready_.bytes, std::max(bytes, readiedInPlace_ + kReadiedInPlace));
+    store_.Ready(upTo - readiedInPlace_, readiedInPlace_);
+    readiedInPlace_ = upTo;
 }
 
 // Caret and moves

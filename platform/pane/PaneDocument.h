@@ -195,6 +195,8 @@ class PaneDocument {
         if (written_.bytes + bytes > ready_.bytes ||
             written_.lineBreaks + lineBreaks > ready_.lineBreaks)
             return nullptr;
+        if (written_.bytes + bytes > readiedInPlace_)
+            ReadyInPlace(written_.bytes + bytes);
         char *room = store_.SpareRoom() + written_.bytes;
         written_.bytes += bytes;
         written_.lineBreaks += lineBreaks;
@@ -320,6 +322,9 @@ class PaneDocument {
     // The store's first `length` bytes as the text, in one piece.
     void UseStoreAsText(size_t length);
     void ForgetHistory();
+    // Has the pages of the room written in place at once, a stretch ahead
+    // of what is written, up to `bytes` at least.
+    void ReadyInPlace(size_t bytes);
     // The program's append of the store's bytes from `start` on, at the
     // text's end, `at`, with the line feeds from `feedsBefore` on.
     void AddAppended(size_t at, size_t start, size_t feedsBefore);
@@ -353,6 +358,9 @@ class PaneDocument {
     };
     InPlace ready_;
     InPlace written_;
+    // How far past the store's end its pages are had for them; those that
+    // were not written go back when they are taken in.
+    size_t readiedInPlace_ = 0;
 };
 
 template <typename Read> void PaneDocument::Visit(size_t from, size_t length, Read &&read) const {

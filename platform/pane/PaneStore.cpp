@@ -109,15 +109,16 @@ void PaneMemory::Reserve(size_t bytes) {
 // A kernel before 5.14 does not know the advice, and one short of memory
 // refuses it: the pages then come as they are written, as they would
 // have without it, so whatever it answers changes nothing but the time.
-size_t PaneMemory::Ready(size_t bytes) {
-    bytes = std::min(bytes, capacity_ - size_);
+size_t PaneMemory::Ready(size_t bytes, size_t past) {
+    const size_t start = size_ + std::min(past, capacity_ - size_);
+    bytes = std::min(bytes, capacity_ - start);
     if (!mapped_ || bytes < kReadiedFrom)
-        return size_;
+        return start;
 #ifdef MADV_POPULATE_WRITE
-    const size_t from = size_ / PageSize() * PageSize();
-    ::madvise(data_ + from, PageUp(size_ + bytes) - from, MADV_POPULATE_WRITE);
+    const size_t from = start / PageSize() * PageSize();
+    ::madvise(data_ + from, PageUp(start + bytes) - from, MADV_POPULATE_WRITE);
 #endif
-    return size_ + bytes;
+    return start + bytes;
 }
 
 // Only pages wholly past the end go: the one the end is in holds bytes.

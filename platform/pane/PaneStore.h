@@ -50,13 +50,14 @@ class PaneMemory {
     // Takes back what Grow took in, down to `size`; the room stays.
     void Truncate(size_t size) { size_ = size; }
 
-    // Has the pages of the room's next `bytes` at once, for bytes about to
-    // be written there: one call for all of them costs less than a fault
-    // for each as it is first written. A page had is memory in use, written
-    // or not, so this is only for bytes that will be written, or for as
-    // many as are expected, with GiveBackUnwritten after. Gives back where
-    // the pages had end: at the end, where none were.
-    size_t Ready(size_t bytes);
+    // Has the pages of the room's next `bytes`, from `past` bytes past the
+    // end, at once, for bytes about to be written there: one call for all
+    // of them costs less than a fault for each as it is first written. A
+    // page had is memory in use, written or not, so this is only for bytes
+    // that will be written, or for as many as are expected, with
+    // GiveBackUnwritten after. Gives back where the pages had end: where
+    // they would start, where none were.
+    size_t Ready(size_t bytes, size_t past = 0);
     // The pages wholly past the end, up to `readied` as Ready gave it:
     // those had for bytes that were not written after all.
     void GiveBackUnwritten(size_t readied);
@@ -104,7 +105,7 @@ class PaneStore {
     char *RoomToFill(size_t bytes) { return bytes_.RoomToFill(bytes); }
     void Added(size_t bytes);
     // The pages of the room, had before it is written (PaneMemory).
-    size_t Ready(size_t bytes) { return bytes_.Ready(bytes); }
+    size_t Ready(size_t bytes, size_t past = 0) { return bytes_.Ready(bytes, past); }
     void GiveBackUnwritten(size_t readied) { bytes_.GiveBackUnwritten(readied); }
     // How many bytes there is room for at the end without growing, and
     // where they go.

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -439,6 +440,34 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenCase{"set_in_their_place", [](PaneDocument &d) { SetText(d, "new\r\n"); },
                     "new\r\n"}),
     [](const ::testing::TestParamInfo<WrittenCase> &row) { return std::string(row.param.what); });
+
+// Pages had ahead of what is written in place go back once it is taken
+// in, and what was written stays, on the page the text ended in and past
+// it: panes that each wrote two pages of lines into room of megabytes
+// hold no more memory than those lines, though a stretch of pages ahead
+// of them was had.
+TEST(PaneWrittenInPlace, HoldsWhatItWroteAndNoMoreMemory) {
+    const std::string line = "5. five\r\n";
+    constexpr size_t kLinesWritten = 900;
+    std::vector<std::unique_ptr<PaneDocument>> documents;
+    for (int i = 0; i < 128; ++i) {
+        documents.push_back(std::make_unique<PaneDocument>());
+        SetText(*documents.back(), kLines);
+        documents.back()->ReserveAppend(8 << 20, kLinesWritten);
+    }
+    const long before = StatusKilobytes("VmRSS:");
+    for (const auto &document : documents) {
+        for (size_t i = 0; i < kLinesWritten; ++i)
+            std::memcpy(document->WriteAppend(line.size(), 1), line.data(), line.size());
+        document->TakeWritten();
+    }
+    EXPECT_LT(StatusKilobytes("VmRSS:") - before, 4 << 10) << "KiB";
+    std::string text = kLines;
+    for (size_t i = 0; i < kLinesWritten; ++i)
+        text += line;
+    for (const auto &document : documents)
+        ASSERT_TRUE(document->Equals(text));
+}
 
 // A store of its own readied for so many line feeds holds them without
 // allocating, at each edge of the blocks and groups of their runs.
