@@ -557,17 +557,14 @@ size_t PaneDocument::ReserveAppend(size_t bytes, size_t lineBreaks) {
 // in between: no change takes them in without first taking these in.
 void PaneDocument::TakeWritten() {
     ready_ = {};
-    const size_t readied = store_.Size() + std::exchange(readiedInPlace_, 0);
-    if (written_.bytes == 0) {
-        store_.GiveBackUnwritten(readied);
+    if (written_.bytes == 0)
         return;
-    }
     const size_t at = Size();
     const size_t start = store_.Size();
     const size_t feedsBefore = store_.LineFeeds();
     store_.Added(written_.bytes);
     written_ = {};
-    store_.GiveBackUnwritten(readied);
+    store_.GiveBackUnwritten(start + std::exchange(readiedInPlace_, 0));
     AddAppended(at, start, feedsBefore);
 }
 

@@ -358,8 +358,8 @@ class PaneDocument {
     };
     InPlace ready_;
     InPlace written_;
-    // How far past the store's end its pages are had for them; those that
-    // were not written go back when they are taken in.
+    // How far past the store's end the pages for what is written in place
+    // are had; those not written go back when it is taken in.
     size_t readiedInPlace_ = 0;
 };
 
