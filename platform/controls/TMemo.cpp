@@ -272,7 +272,7 @@ void TMemo::Load(const AnsiString &fileName) {
     std::string copy;
     PaneInput input;
     while (!input.Ended() && file.Left() > 0) {
-        char *room = text.Room(std::min(file.Left(), kReadPiece));
+        char *room = text.RoomToFill(std::min(file.Left(), kReadPiece));
         const long got = file.Read(room, std::min(file.Left(), kReadPiece));
         if (got < 0)
             throw EFOpenError::ForFile(fileName);

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The room written in place has its pages this much at a time.
+constexpr size_t kReadiedInPlace = 64 << 10;
+
 // The history may always keep this much, however small the capacity.
 constexpr size_t kAlwaysKept = 64 << 20;
 
@@ -410,6 +413,7 @@ void PaneDocument::SetText(PaneStore text) {
     PaneStore oldStore = std::exchange(store_, std::move(text));
     ++storeGeneration_;
     ready_ = written_ = {};
+    readiedInPlace_ = 0;
     pieces_.swap(oldPieces);
     UseStoreAsText(store_.Size());
     ForgetHistory();
@@ -497,7 +501,14 @@ void PaneDocument::TakeWritten() {
     const size_t feedsBefore = store_.LineFeeds();
     store_.Added(written_.bytes);
     written_ = {};
+    store_.GiveBackUnwritten(start + std::exchange(readiedInPlace_, 0));
     AddAppended(at, start, feedsBefore);
+}
+
+void PaneDocument::ReadyInPlace(size_t bytes) {
+    const size_t upTo = std::min(ready_.bytes, std::max(bytes, readiedInPlace_ + kReadiedInPlace));
+    store_.Ready(upTo - readiedInPlace_, readiedInPlace_);
+    readiedInPlace_ = upTo;
 }
 
 // Caret and moves
@@ -688,8 +699,26 @@ PaneDocument::Fit PaneDocument::ReplaceWithSnapshot(size_t from, size_t to,
     return FitOf(kept, text.Size());
 }
 
+namespace {
+
+// Room whose pages are had before it is written, with those that were not
+// written after all given back as it goes, whether the write failed or not.
+class ReadiedRoom {
+  public:
+    ReadiedRoom(PaneStore &store, size_t bytes) : store_(store), readied_(store.Ready(bytes)) {}
+    ReadiedRoom(const ReadiedRoom &) = delete;
+    ReadiedRoom &operator=(const ReadiedRoom &) = delete;
+    ~ReadiedRoom() { store_.GiveBackUnwritten(readied_); }
+
+  private:
+    PaneStore &store_;
+    size_t readied_;
+};
+
+} // namespace
+
 PaneDocument::Fit PaneDocument::ReplaceWritten(size_t from, size_t to, size_t most,
-                                               const Writer &write) {
+                                               const Writer &write, size_t expected) {
     TakeWritten();
     from = Snap(from);
     to = std::max(from, Snap(to));
@@ -698,6 +727,7 @@ PaneDocument::Fit PaneDocument::ReplaceWritten(size_t from, size_t to, size_t mo
     Written written{0, true};
     Put(from, to, roomBytes, false, [&](PaneStore &into) {
         char *at = into.Room(roomBytes);
+        const ReadiedRoom readied(into, std::min(expected, roomBytes));
         written = write(at, roomBytes, room.lineBreaks);
         into.Added(written.bytes);
         return written.bytes;

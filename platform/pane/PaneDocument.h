@@ -195,6 +195,8 @@ class PaneDocument {
         if (written_.bytes + bytes > ready_.bytes ||
             written_.lineBreaks + lineBreaks > ready_.lineBreaks)
             return nullptr;
+        if (written_.bytes + bytes > readiedInPlace_)
+            ReadyInPlace(written_.bytes + bytes);
         char *room = store_.SpareRoom() + written_.bytes;
         written_.bytes += bytes;
         written_.lineBreaks += lineBreaks;
@@ -248,13 +250,16 @@ class PaneDocument {
     // room for at most `bytes` of them and `lineBreaks` line breaks, which
     // it leaves no more than as the input rule takes them
     // (PaneInputWriter); it gives back how many it wrote and whether that
-    // was all of its text. At most `most` bytes are asked for.
+    // was all of its text. At most `most` bytes are asked for. The pages
+    // for as many as it is `expected` to write are had at once, and those
+    // it did not write given back.
     struct Written {
         size_t bytes;
         bool whole;
     };
     using Writer = std::function<Written(char *room, size_t bytes, size_t lineBreaks)>;
-    Fit ReplaceWritten(size_t from, size_t to, size_t most, const Writer &write);
+    Fit ReplaceWritten(size_t from, size_t to, size_t most, const Writer &write,
+                       size_t expected = 0);
     // Moves the selected text to the offset, as one step to undo; the moved
     // text stays selected. A place inside the selection changes nothing.
     void MoveSelectionTo(size_t offset);
@@ -317,6 +322,9 @@ class PaneDocument {
     // The store's first `length` bytes as the text, in one piece.
     void UseStoreAsText(size_t length);
     void ForgetHistory();
+    // Has the pages of the room written in place at once, a stretch ahead
+    // of what is written, up to `bytes` at least.
+    void ReadyInPlace(size_t bytes);
     // The program's append of the store's bytes from `start` on, at the
     // text's end, `at`, with the line feeds from `feedsBefore` on.
     void AddAppended(size_t at, size_t start, size_t feedsBefore);
@@ -350,6 +358,9 @@ class PaneDocument {
     };
     InPlace ready_;
     InPlace written_;
+    // How far past the store's end the pages for what is written in place
+    // are had; those not written go back when it is taken in.
+    size_t readiedInPlace_ = 0;
 };
 
 template <typename Read> void PaneDocument::Visit(size_t from, size_t length, Read &&read) const {

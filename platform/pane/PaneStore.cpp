@@ -32,9 +32,17 @@ constexpr size_t kGroup = kBlock * kBlock;
 // The line feeds are looked for a stretch of bytes at a time.
 constexpr size_t kStretch = 1024;
 
+// Less room than this is left to come a page at a time as it is written:
+// a call of its own would cost about what the faults do.
+constexpr size_t kReadiedFrom = 16 << 10;
+
 size_t PageSize() {
     static const auto size = static_cast<size_t>(::sysconf(_SC_PAGE_SIZE));
     return size;
+}
+
+size_t PageUp(size_t bytes) {
+    return (bytes + PageSize() - 1) / PageSize() * PageSize();
 }
 
 char *Map(char *old, size_t oldSize, size_t size) {
@@ -100,6 +108,29 @@ void PaneMemory::Reserve(size_t bytes) {
     capacity_ = capacity;
 }
 
+// A kernel before 5.14 does not know the advice, and one short of memory
+// refuses it: the pages then come as they are written, as they would
+// have without it, so whatever it answers changes nothing but the time.
+size_t PaneMemory::Ready(size_t bytes, size_t past) {
+    const size_t start = size_ + std::min(past, capacity_ - size_);
+    bytes = std::min(bytes, capacity_ - start);
+    if (!mapped_ || bytes < kReadiedFrom)
+        return start;
+#ifdef MADV_POPULATE_WRITE
+    const size_t from = start / PageSize() * PageSize();
+    ::madvise(data_ + from, PageUp(start + bytes) - from, MADV_POPULATE_WRITE);
+#endif
+    return start + bytes;
+}
+
+// Only pages wholly past the end go: the one the end is in holds bytes.
+void PaneMemory::GiveBackUnwritten(size_t readied) {
+    const size_t from = PageUp(size_);
+    const size_t to = PageUp(std::min(readied, capacity_));
+    if (mapped_ && to > from)
+        ::madvise(data_ + from, to - from, MADV_DONTNEED);
+}
+
 void PaneStore::Reserve(size_t bytes) {
     if (bytes > Size())
         bytes_.Reserve(bytes - Size());
@@ -108,7 +139,7 @@ void PaneStore::Reserve(size_t bytes) {
 void PaneStore::Append(std::string_view bytes) {
     if (bytes.empty())
         return;
-    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    std::memcpy(RoomToFill(bytes.size()), bytes.data(), bytes.size());
     Added(bytes.size());
 }
 

@@ -39,9 +39,28 @@ class PaneMemory {
         Reserve(bytes);
         return data_ + size_;
     }
+    // The same for bytes that will all be written, as a copy or a read
+    // writes them: their pages are had at once (Ready).
+    char *RoomToFill(size_t bytes) {
+        char *room = Room(bytes);
+        Ready(bytes);
+        return room;
+    }
     void Grow(size_t bytes) { size_ += bytes; }
     // Takes back what Grow took in, down to `size`; the room stays.
     void Truncate(size_t size) { size_ = size; }
+
+    // Has the pages of the room's next `bytes`, from `past` bytes past the
+    // end, at once, for bytes about to be written there: one call for all
+    // of them costs less than a fault for each as it is first written. A
+    // page had is memory in use, written or not, so this is only for bytes
+    // that will be written, or for as many as are expected, with
+    // GiveBackUnwritten after. Gives back where the pages had end: where
+    // they would start, where none were.
+    size_t Ready(size_t bytes, size_t past = 0);
+    // The pages wholly past the end, up to `readied` as Ready gave it:
+    // those had for bytes that were not written after all.
+    void GiveBackUnwritten(size_t readied);
 
   private:
     void Release();
@@ -87,7 +106,11 @@ class PaneStore {
     // Room for `bytes` more at the end, for a reader to fill in place; Added
     // takes in what it wrote there, or nothing if it fails.
     char *Room(size_t bytes) { return bytes_.Room(bytes); }
+    char *RoomToFill(size_t bytes) { return bytes_.RoomToFill(bytes); }
     void Added(size_t bytes);
+    // The pages of the room, had before it is written (PaneMemory).
+    size_t Ready(size_t bytes, size_t past = 0) { return bytes_.Ready(bytes, past); }
+    void GiveBackUnwritten(size_t readied) { bytes_.GiveBackUnwritten(readied); }
     // How many bytes there is room for at the end without growing, and
     // where they go.
     size_t Spare() const { return bytes_.Spare(); }

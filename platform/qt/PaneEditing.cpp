@@ -261,7 +261,7 @@ bool PaneWidget::event(QEvent *event) {
 
 // Written straight into the document in one pass: a pasted text of
 // hundreds of megabytes is converted once and copied once. A unit becomes
-// at most two bytes, as a LF becomes CR LF.
+// at most two bytes, as a LF becomes CR LF, and most often one.
 void PaneWidget::InsertPlainText(const QString &text) {
     if (readOnly_)
         return;
@@ -273,7 +273,7 @@ void PaneWidget::InsertPlainText(const QString &text) {
         return PaneDocument::Written{out.Written(), !out.Full()};
     };
     if (document_.ReplaceWritten(document_.SelectionStart(), document_.SelectionEnd(),
-                                 2 * units.size(), write) != PaneDocument::Fit::Whole)
+                                 2 * units.size(), write, units.size()) != PaneDocument::Fit::Whole)
         QApplication::beep();
 }
 

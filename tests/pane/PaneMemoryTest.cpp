@@ -6,12 +6,14 @@
 // tells the view nothing, and the same change then goes through and leaves
 // what it leaves in a document where nothing failed.
 #include "MemoryRunsOut.h"
+#include "ProcessStatus.h"
 #include "platform/pane/PaneDocument.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -439,6 +441,34 @@ INSTANTIATE_TEST_SUITE_P(
                     "new\r\n"}),
     [](const ::testing::TestParamInfo<WrittenCase> &row) { return std::string(row.param.what); });
 
+// Pages had ahead of what is written in place go back once it is taken
+// in, and what was written stays, on the page the text ended in and past
+// it: panes that each wrote two pages of lines into room of megabytes
+// hold no more memory than those lines, though a stretch of pages ahead
+// of them was had.
+TEST(PaneWrittenInPlace, HoldsWhatItWroteAndNoMoreMemory) {
+    const std::string line = "5. five\r\n";
+    constexpr size_t kLinesWritten = 900;
+    std::vector<std::unique_ptr<PaneDocument>> documents;
+    for (int i = 0; i < 128; ++i) {
+        documents.push_back(std::make_unique<PaneDocument>());
+        SetText(*documents.back(), kLines);
+        documents.back()->ReserveAppend(8 << 20, kLinesWritten);
+    }
+    const long before = StatusKilobytes("VmRSS:");
+    for (const auto &document : documents) {
+        for (size_t i = 0; i < kLinesWritten; ++i)
+            std::memcpy(document->WriteAppend(line.size(), 1), line.data(), line.size());
+        document->TakeWritten();
+    }
+    EXPECT_LT(StatusKilobytes("VmRSS:") - before, 4 << 10) << "KiB";
+    std::string text = kLines;
+    for (size_t i = 0; i < kLinesWritten; ++i)
+        text += line;
+    for (const auto &document : documents)
+        ASSERT_TRUE(document->Equals(text));
+}
+
 // A store of its own readied for so many line feeds holds them without
 // allocating, at each edge of the blocks and groups of their runs.
 class StoreReadiedAppend : public ::testing::TestWithParam<size_t> {};
@@ -458,6 +488,50 @@ TEST_P(StoreReadiedAppend, HoldsWhatItWasReadiedFor) {
 
 INSTANTIATE_TEST_SUITE_P(LineFeeds, StoreReadiedAppend,
                          ::testing::Values(1, 63, 64, 65, 129, 4096, 4097, 8193));
+
+// A writer expected to write much that writes little, as a pasted text
+// ends at an early NUL, leaves the pane holding no more memory than it
+// would have held without the pages had at once for the rest: they go
+// back, also where the change fails as memory runs out after the writing.
+TEST(PaneWrittenWhenMemoryRunsOut, LeavesNoMoreMemoryInUseThanItWrote) {
+    constexpr size_t kExpected = size_t{64} << 20;
+    const auto writeLittle = [](char *room, size_t, size_t) {
+        std::memcpy(room, "a\r\nb", 4);
+        return PaneDocument::Written{4, false};
+    };
+    size_t failures = 0;
+    for (size_t nth = 0;; ++nth) {
+        SCOPED_TRACE(nth == 0 ? "nothing failing" : "allocation " + std::to_string(nth));
+        PaneDocument document;
+        SetText(document, kLines);
+        const std::string before = Seen(document);
+        const long resident = StatusKilobytes("VmRSS:");
+        const auto paste = [&] {
+            return document.ReplaceWritten(0, 0, 2 * kExpected, writeLittle, kExpected);
+        };
+        bool threw = false;
+        if (nth == 0) {
+            EXPECT_EQ(paste(), PaneDocument::Fit::Cut);
+        } else {
+            const MemoryRunsOut runsOut = MemoryRunsOut::Nth(nth);
+            try {
+                paste();
+            } catch (const std::bad_alloc &) {
+                threw = true;
+            }
+        }
+        EXPECT_LT(StatusKilobytes("VmRSS:") - resident, 16 << 10) << "KiB";
+        if (nth == 0) {
+            EXPECT_EQ(document.Slice(0, document.Size()), "a\r\nb" + kLines);
+            continue;
+        }
+        if (!threw)
+            break;
+        ++failures;
+        ASSERT_EQ(Seen(document), before);
+    }
+    EXPECT_GE(failures, 2u) << "the room and the line feeds each take an allocation";
+}
 
 // A store whose append failed goes on as if it had never been asked: its
 // line feeds and the longest runs between them are those of its bytes.

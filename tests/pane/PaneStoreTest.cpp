@@ -4,15 +4,19 @@
 // by blocks, and its runs of word bytes or of others, found by pages,
 // against a plain walk over the bytes.
 #include "platform/pane/PaneStore.h"
+#include "PopulateRefused.h"
 #include "ProcessStatus.h"
 #include "SystemAllocator.h"
 #include "platform/pane/PaneWords.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -244,5 +248,58 @@ TEST(PaneMemory, MovedBytesGoAlongAndWhatIsLeftStartsAfresh) {
         EXPECT_EQ(to.Size(), 0u);
     }
 }
+
+// Pages had for more than was written go back once the writing is done,
+// all but the one that holds the last bytes, whose bytes stay: whether
+// the end is on a page's edge or within one, and where nothing was
+// written. Here the pages are written whole, as having them does, so that
+// they are in use whatever the kernel answers to having them at once.
+TEST(PaneMemory, GivesBackThePagesHadForBytesNotWritten) {
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGE_SIZE));
+    constexpr size_t kHad = size_t{64} << 20;
+    const size_t there = (size_t{5} << 20) + 100;
+    for (const size_t written : {size_t{0}, size_t{1}, page - 100, page - 99, 3 * page}) {
+        SCOPED_TRACE(std::to_string(written) + " bytes written");
+        PaneMemory memory;
+        Fill(memory, there);
+        memory.Reserve(kHad);
+        const long before = StatusKilobytes("VmRSS:");
+        const size_t readied = memory.Ready(kHad);
+        std::memset(memory.Data() + memory.Size(), 'w', kHad);
+        memory.Grow(written);
+        memory.GiveBackUnwritten(readied);
+        EXPECT_LT(StatusKilobytes("VmRSS:") - before, 8 << 10) << "KiB";
+        const std::string_view bytes(memory.Data(), memory.Size());
+        ASSERT_EQ(bytes.size(), there + written);
+        EXPECT_EQ(bytes.substr(0, there).find_first_not_of('x'), std::string_view::npos);
+        EXPECT_EQ(bytes.substr(there).find_first_not_of('w'), std::string_view::npos);
+    }
+}
+
+// Where the kernel will not have the pages at once, as one before 5.14
+// (EINVAL, or ENOSYS) or one short of memory (ENOMEM) answers, they come
+// as they are written: a text copied in whole goes in as ever.
+class PaneStoreWithPopulateRefused : public ::testing::TestWithParam<int> {};
+
+TEST_P(PaneStoreWithPopulateRefused, TakesTheTextInWhole) {
+#ifndef MADV_POPULATE_WRITE
+    GTEST_SKIP() << "no populate advice in this system's headers";
+#endif
+    std::string text;
+    for (int i = 0; text.size() < (size_t{9} << 20); ++i)
+        text += "C:\\Muzyka\\" + std::to_string(i) + ".mp3\r\n";
+    const PopulateRefused refused(GetParam());
+    PaneStore store;
+    store.Append("first\r\n");
+    store.Append(text);
+    EXPECT_GT(refused.Refused(), 0u) << "the store never asked";
+    ASSERT_EQ(store.View(0, store.Size()), "first\r\n" + text);
+    const auto feeds = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    ASSERT_EQ(store.LineFeeds(), feeds);
+    EXPECT_EQ(store.LineFeed(feeds - 1), store.Size() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, PaneStoreWithPopulateRefused,
+                         ::testing::Values(EINVAL, ENOSYS, ENOMEM));
 
 } // namespace
