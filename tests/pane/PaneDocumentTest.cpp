@@ -273,6 +273,13 @@ size_t PlainPreviousWord(const PaneDocument &d, size_t at) {
     return at;
 }
 
+void ExpectMovesAsTheRuleGoes(const PaneDocument &document, size_t at) {
+    ASSERT_EQ(document.NextWord(at), PlainNextWord(document, at));
+    ASSERT_EQ(document.PreviousWord(at), PlainPreviousWord(document, at));
+    ASSERT_EQ(document.WordEnd(at), PlainWordEnd(document, at));
+    ASSERT_EQ(document.WordStart(at), PlainWordStart(document, at));
+}
+
 // Words and gaps of every length up to a few times the bytes a scan takes
 // at once, one-letter words between gaps, Polish letters and line breaks
 // among them, in one piece and in pieces of 1 to 11 bytes: every word move
@@ -308,10 +315,9 @@ TEST(DocumentWordMoves, GoWhereTheByteByByteRuleGoesAtEveryOffset) {
             if (at > 0 && text[at - 1] == '\r')
                 continue;
             SCOPED_TRACE("at " + std::to_string(at));
-            ASSERT_EQ(document.NextWord(at), PlainNextWord(document, at));
-            ASSERT_EQ(document.PreviousWord(at), PlainPreviousWord(document, at));
-            ASSERT_EQ(document.WordEnd(at), PlainWordEnd(document, at));
-            ASSERT_EQ(document.WordStart(at), PlainWordStart(document, at));
+            ExpectMovesAsTheRuleGoes(document, at);
+            if (HasFatalFailure())
+                return;
         }
     }
 }
@@ -340,10 +346,9 @@ TEST(DocumentWordMoves, OverWholePagesGoWhereTheByteByByteRuleGoes) {
                 if (at > document.Size())
                     continue;
                 SCOPED_TRACE("at " + std::to_string(at));
-                ASSERT_EQ(document.NextWord(at), PlainNextWord(document, at));
-                ASSERT_EQ(document.PreviousWord(at), PlainPreviousWord(document, at));
-                ASSERT_EQ(document.WordEnd(at), PlainWordEnd(document, at));
-                ASSERT_EQ(document.WordStart(at), PlainWordStart(document, at));
+                ExpectMovesAsTheRuleGoes(document, at);
+                if (HasFatalFailure())
+                    return;
             }
     }
 }
