@@ -650,6 +650,36 @@ TEST_F(PaneEditor, LineWiderThanTheBarCountsIsScrolledToItsEnd) {
     EXPECT_EQ(across(), 0);
 }
 
+// At the end of a line wider than the bar counts pixels, End puts the view
+// on the very pixel that brings the end to the right margin, as on any line,
+// though a unit of the bar is two pixels; with each character typed, too.
+// Widened there, the pane keeps the end in view at its right edge.
+TEST_F(PaneEditor, ViewAtTheEndOfAWideLineStandsOnItsPixel) {
+    QFont wide = pane->font();
+    wide.setPixelSize(200);
+    pane->setFont(wide);
+    const PaneLineWidths::Width advance = LongLineAdvance(LongLineFont(wide), 'W');
+    const size_t length = static_cast<size_t>(3e9 * PaneLineWidths::kUnit / advance);
+    Set("first\r\n" + std::string(length, 'W') + "\r\nlast", 7, 7);
+    QScrollBar *bar = pane->horizontalScrollBar();
+    const auto across = [&] { return 4 - pane->CharacterRect(7).left(); };
+    for (const char *typed : {"", "W", "i", "l", "x"}) {
+        SCOPED_TRACE(typed);
+        QTest::keyClick(pane, Qt::Key_End);
+        Type(typed);
+        QTest::keyClick(pane, Qt::Key_Home);
+        QTest::keyClick(pane, Qt::Key_End);
+        const qreal end = pane->CaretRect().left() - pane->CharacterRect(7).left();
+        EXPECT_EQ(across(), std::floor(end + 2 * 4) - pane->viewport()->width());
+        EXPECT_EQ(bar->value(), static_cast<int>(std::ceil(across() / 2)));
+    }
+    pane->resize(pane->width() + 200, pane->height());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(bar->value(), static_cast<int>(std::ceil(across() / 2)));
+    EXPECT_GT(pane->CaretRect().left(), pane->viewport()->width() - 10);
+    EXPECT_TRUE(pane->viewport()->rect().contains(pane->CaretRect().center().toPoint()));
+}
+
 // A text of ordinary lines is scrolled pixel for pixel, as far as its
 // widest line and the margins reach.
 TEST_F(PaneEditor, BarOfOrdinaryLinesCountsPixels) {
