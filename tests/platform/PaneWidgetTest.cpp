@@ -681,8 +681,10 @@ TEST_F(PaneEditor, ViewAtTheEndOfAWideLineStandsOnItsPixel) {
 }
 
 // A text of ordinary lines is scrolled pixel for pixel, as far as its
-// widest line and the margins reach.
+// widest line and the margins reach; one that fits is not scrolled.
 TEST_F(PaneEditor, BarOfOrdinaryLinesCountsPixels) {
+    Set("short", 0, 0);
+    EXPECT_EQ(pane->horizontalScrollBar()->maximum(), 0);
     Set("short\r\n" + std::string(200, 'W'), 7, 7);
     QScrollBar *bar = pane->horizontalScrollBar();
     const int width = pane->viewport()->width();
