@@ -33,6 +33,19 @@
 
 namespace {
 
+// Counts the paints of a widget while it lives.
+class PaintsSeen : public QObject {
+  public:
+    explicit PaintsSeen(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 class PaneEditor : public ::testing::Test {
   protected:
     PaneEditor() {
@@ -698,6 +711,12 @@ TEST_F(PaneEditor, BarOfOrdinaryLinesCountsPixels) {
         bar->setValue(value);
         EXPECT_EQ(pane->CharacterRect(7).left(), 4 - value);
     }
+    // The view moved by the bar is drawn again.
+    QApplication::processEvents();
+    PaintsSeen paints(pane->viewport());
+    bar->setValue(37);
+    QApplication::processEvents();
+    EXPECT_GT(paints.count, 0);
 }
 
 // A part of a long line is drawn with each character where the line's
