@@ -62,6 +62,18 @@ class PaneEditor : public ::testing::Test {
         doc.SetSelection(anchor, caret);
     }
     std::string Text() { return doc.Slice(0, doc.Size()); }
+    // A second line of some 3e9 pixels, more than a scroll bar's int counts,
+    // in a font of 200 pixels, the caret at its start.
+    void SetLineWiderThanTheBarCounts() {
+        QFont wide = pane->font();
+        wide.setPixelSize(200);
+        pane->setFont(wide);
+        const PaneLineWidths::Width advance = LongLineAdvance(LongLineFont(wide), 'W');
+        const size_t length = static_cast<size_t>(3e9 * PaneLineWidths::kUnit / advance);
+        Set("first\r\n" + std::string(length, 'W') + "\r\nlast", 7, 7);
+    }
+    // How far the view stands across, as the second line's start is drawn.
+    qreal Across() const { return 4 - pane->CharacterRect(doc.LineStart(1)).left(); }
     // Key by key, as a keyboard that writes these characters sends them.
     void Type(const QString &text) {
         for (const QChar ch : text) {
@@ -607,27 +619,20 @@ TEST_F(PaneEditor, ClicksFindTheCharacterDrawnThereOnShortAndLongLines) {
 // some millions of characters): End, typing, clicks and the bar reach its
 // end, the bar counting units of two pixels.
 TEST_F(PaneEditor, LineWiderThanTheBarCountsIsScrolledToItsEnd) {
-    QFont wide = pane->font();
-    wide.setPixelSize(200);
-    pane->setFont(wide);
-    const PaneLineWidths::Width advance = LongLineAdvance(LongLineFont(wide), 'W');
-    const size_t length = static_cast<size_t>(3e9 * PaneLineWidths::kUnit / advance);
-    Set("first\r\n" + std::string(length, 'W') + "\r\nlast", 7, 7);
+    SetLineWiderThanTheBarCounts();
     QScrollBar *bar = pane->horizontalScrollBar();
     const QRect view = pane->viewport()->rect();
     const auto inView = [&](size_t offset) {
         return view.intersects(pane->CharacterRect(offset).toAlignedRect());
     };
-    // How far the view stands across, as the line's start is drawn.
-    const auto across = [&] { return 4 - pane->CharacterRect(7).left(); };
     const size_t end = doc.LineEnd(1);
     QTest::keyClick(pane, Qt::Key_End);
     ASSERT_EQ(doc.Caret(), end);
     EXPECT_TRUE(view.contains(pane->CaretRect().center().toPoint()));
     EXPECT_EQ(pane->OffsetAt(pane->CaretRect().center()), end);
     EXPECT_EQ(pane->OffsetAt(pane->CharacterRect(end - 1).topLeft() + QPointF(1, 2)), end - 1);
-    EXPECT_GT(across(), 2.9e9);
-    EXPECT_EQ(bar->value(), static_cast<int>(std::ceil(across() / 2)));
+    EXPECT_GT(Across(), 2.9e9);
+    EXPECT_EQ(bar->value(), static_cast<int>(std::ceil(Across() / 2)));
     // The last character, selected, is drawn where it stands.
     QTest::keyClick(pane, Qt::Key_Left, Qt::ShiftModifier);
     const QImage drawn = pane->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -654,13 +659,13 @@ TEST_F(PaneEditor, LineWiderThanTheBarCountsIsScrolledToItsEnd) {
     } steps[] = {{QAbstractSlider::SliderSingleStepSub, 20},
                  {QAbstractSlider::SliderPageStepSub, view.width()}};
     for (const auto &step : steps) {
-        const qreal before = across();
+        const qreal before = Across();
         bar->triggerAction(step.action);
-        EXPECT_NEAR(before - across(), step.pixels, 2) << step.action;
+        EXPECT_NEAR(before - Across(), step.pixels, 2) << step.action;
     }
     QTest::keyClick(pane, Qt::Key_Home);
     EXPECT_EQ(bar->value(), 0);
-    EXPECT_EQ(across(), 0);
+    EXPECT_EQ(Across(), 0);
 }
 
 // At the end of a line wider than the bar counts pixels, End puts the view
@@ -668,14 +673,8 @@ TEST_F(PaneEditor, LineWiderThanTheBarCountsIsScrolledToItsEnd) {
 // though a unit of the bar is two pixels; with each character typed, too.
 // Widened there, the pane keeps the end in view at its right edge.
 TEST_F(PaneEditor, ViewAtTheEndOfAWideLineStandsOnItsPixel) {
-    QFont wide = pane->font();
-    wide.setPixelSize(200);
-    pane->setFont(wide);
-    const PaneLineWidths::Width advance = LongLineAdvance(LongLineFont(wide), 'W');
-    const size_t length = static_cast<size_t>(3e9 * PaneLineWidths::kUnit / advance);
-    Set("first\r\n" + std::string(length, 'W') + "\r\nlast", 7, 7);
+    SetLineWiderThanTheBarCounts();
     QScrollBar *bar = pane->horizontalScrollBar();
-    const auto across = [&] { return 4 - pane->CharacterRect(7).left(); };
     for (const char *typed : {"", "W", "i", "l", "x"}) {
         SCOPED_TRACE(typed);
         QTest::keyClick(pane, Qt::Key_End);
@@ -683,12 +682,12 @@ TEST_F(PaneEditor, ViewAtTheEndOfAWideLineStandsOnItsPixel) {
         QTest::keyClick(pane, Qt::Key_Home);
         QTest::keyClick(pane, Qt::Key_End);
         const qreal end = pane->CaretRect().left() - pane->CharacterRect(7).left();
-        EXPECT_EQ(across(), std::floor(end + 2 * 4) - pane->viewport()->width());
-        EXPECT_EQ(bar->value(), static_cast<int>(std::ceil(across() / 2)));
+        EXPECT_EQ(Across(), std::floor(end + 2 * 4) - pane->viewport()->width());
+        EXPECT_EQ(bar->value(), static_cast<int>(std::ceil(Across() / 2)));
     }
     pane->resize(pane->width() + 200, pane->height());
     EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_EQ(bar->value(), static_cast<int>(std::ceil(across() / 2)));
+    EXPECT_EQ(bar->value(), static_cast<int>(std::ceil(Across() / 2)));
     EXPECT_GT(pane->CaretRect().left(), pane->viewport()->width() - 10);
     EXPECT_TRUE(pane->viewport()->rect().contains(pane->CaretRect().center().toPoint()));
 }
