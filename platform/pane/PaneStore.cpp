@@ -96,7 +96,7 @@ void PaneMemory::Reserve(size_t bytes) {
         if (!grown)
             throw std::bad_alloc();
     } else {
-        capacity = (capacity + PageSize() - 1) / PageSize() * PageSize();
+        capacity = PageUp(capacity);
         grown = Map(mapped_ ? data_ : nullptr, capacity_, capacity);
         if (!mapped_ && data_) {
             std::memcpy(grown, data_, size_);
